@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "search/generator.h"
+
+namespace bombsight {
+
+// States of a core cell during one simulation; a cell only ever moves forward through them.
+inline constexpr std::uint8_t cell_empty = 0;
+inline constexpr std::uint8_t cell_pending = 1;  // held by a generator when the volley began
+inline constexpr std::uint8_t cell_bombed = 2;
+
+struct Simulation {
+  std::int32_t score = 0;
+  std::int32_t moves = 0;  // moves made by all generators together when the simulation ended
+};
+
+// Simulates the bombing pattern of `pairs` (one per generator, in generator order) on `core`, which
+// has one byte per cell (core.size() == core_size), and returns its score and move count. This is
+// the straightforward simulation, cell by cell, that every faster scorer must agree with.
+Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
+                              std::span<const Pair> pairs, std::span<std::uint8_t> core);
+
+inline std::int32_t score_candidate(std::int32_t core_size, std::int32_t target_size,
+                                    std::span<const Pair> pairs, std::span<std::uint8_t> core) {
+  return simulate_candidate(core_size, target_size, pairs, core).score;
+}
+
+}  // namespace bombsight
