@@ -32,7 +32,8 @@ std::string format_best_line(std::span<const Pair> pairs, std::int32_t score,
 bool record_candidate(BestTable& table, std::span<const Pair> pairs, std::int32_t score,
                       std::int32_t core_size, std::FILE* out);
 
-// Writes the filled rows of the table to `out`, best first, one line each; nothing if none is filled.
+// Writes the filled rows of the table to `out`, best first, one line each; nothing if none is
+// filled.
 void print_best_table(const BestTable& table, int generator_count, std::int32_t core_size,
                       std::FILE* out);
 

@@ -32,7 +32,7 @@ struct Generator {
 };
 
 // Everything the dialog settles for a run; nothing of it changes once the search starts.
-struct Run {
+struct RunSetup {
   std::int32_t core_size = 8000;
   std::int32_t target_size = 100;
   int generator_count = 0;

@@ -1,0 +1,105 @@
+#include "frontend/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/test_console.h"
+
+namespace bombsight {
+namespace {
+
+TEST(AskSize, TakesTheFirstPositiveNumber) {
+  struct Case {
+    std::string input;
+    std::int32_t size;
+    int prompts;
+  } cases[] = {
+      {"\n", 8000, 1},
+      {" \t \n", 8000, 1},
+      {"", 8000, 1},  // end of input takes the default
+      {"0\n-5\nabc\n+\n7\n", 7, 5},
+      {"0\n", 8000, 2},  // rejected, then end of input
+      {" +12\n", 12, 1},
+      {"12abc\n", 12, 1},
+      {"12 34\n", 12, 1},
+      {"2147483647\n", 2147483647, 1},
+      {"2147483648\n3\n", 3, 2},
+      {"99999999999999999999999\n3\n", 3, 2},
+      {"-2147483648\n3\n", 3, 2},
+      {"- 5\n3\n", 3, 2},
+      {"55440\r\n", 55440, 1},
+  };
+  for (const Case& c : cases) {
+    TestConsole console(c.input);
+    EXPECT_EQ(ask_size(console.in(), console.out(), "Core size: [%s] ", "8000"), c.size) << c.input;
+    std::string prompts;
+    for (int i = 0; i < c.prompts; ++i) prompts += "Core size: [8000] ";
+    EXPECT_EQ(console.output(), prompts) << c.input;
+  }
+}
+
+std::vector<std::string> texts_of(const Generator& g) {
+  return {g.offset_init.data(),    g.offset_cond.data(),    g.offset_step.data(),
+          g.increment_init.data(), g.increment_cond.data(), g.increment_step.data()};
+}
+
+TEST(AskGenerators, StoresTheTextsAsTyped) {
+  TestConsole console("a=1,a<4,a=a+1\n 5 \nb;b<3;b=b+2\n\n");
+  RunSetup run;
+  ask_generators(console.in(), console.out(), run);
+  ASSERT_EQ(run.generator_count, 2);
+  EXPECT_EQ(texts_of(run.generators[0]),
+            (std::vector<std::string>{"0", "0", "0", "a=1", "a<4", "a=a+1\n"}));
+  EXPECT_EQ(texts_of(run.generators[1]),
+            (std::vector<std::string>{" 5 \n", "0", "0", "b", "b<3", "b=b+2\n"}));
+}
+
+TEST(AskGenerators, EndsAtAnEmptyOrControlLedAnswerOrEndOfInput) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int count;
+  } cases[] = {
+      {"empty increment for generator 1", "\n", 0},
+      {"end of input at once", "", 0},
+      {"empty offset for generator 2", "3\n\n", 1},
+      {"tab-led increment", "3\n1\n\t2\n", 1},
+      {"byte 128 or more", "3\n\x80\n", 1},
+      {"byte 13", "3\n\r7\n", 1},
+      {"blank-led answer is split as usual", "3\n 1\n 2\n", 2},
+      {"end of input after generator 1's offset", "3\n1\n", 1},
+      {"bad format then a good answer", "1,2\n3\n", 1},
+  };
+  for (const Case& c : cases) {
+    TestConsole console(c.input);
+    RunSetup run;
+    ask_generators(console.in(), console.out(), run);
+    EXPECT_EQ(run.generator_count, c.count) << c.name;
+  }
+}
+
+TEST(AskGenerators, StopsAfterTenGenerators) {
+  std::string input = "1\n";
+  for (int n = 2; n <= 11; ++n) input += "2\n3\n";
+  TestConsole console(input);
+  RunSetup run;
+  ask_generators(console.in(), console.out(), run);
+  EXPECT_EQ(run.generator_count, 10);
+  EXPECT_EQ(console.output().find("#11"), std::string::npos);
+}
+
+TEST(AskGenerators, SplitsALongLineAcrossAnswers) {
+  // 127 characters are the answer; the rest of the line answers the next prompt.
+  std::string first(127, '7');
+  TestConsole console("1\n" + first + "4\n");
+  RunSetup run;
+  ask_generators(console.in(), console.out(), run);
+  ASSERT_EQ(run.generator_count, 2);
+  EXPECT_EQ(std::string(run.generators[1].offset_init.data()), first);
+  EXPECT_EQ(std::string(run.generators[1].increment_init.data()), "4\n");
+}
+
+}  // namespace
+}  // namespace bombsight

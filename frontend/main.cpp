@@ -1,0 +1,33 @@
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "console/break_hook.h"
+#include "console/output.h"
+#include "frontend/dialog.h"
+#include "frontend/interrupt_prompt.h"
+#include "search/best_table.h"
+#include "search/search.h"
+
+int main() {
+  using namespace bombsight;
+  write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
+  static const RunSetup run = run_dialog(stdin, stdout);
+
+  const auto cells = static_cast<std::size_t>(run.core_size);
+  std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
+  if (!core) {
+    std::fputs("Cannot allocate core memory\n", stderr);
+    return 1;
+  }
+
+  static BestTable table{};
+  watch_run(run, table, stdin, stdout);
+  install_break_hook(on_break);
+  write_text(stdout, "Hit ^C to see the best so far\n");
+  search(run, table, std::span(core.get(), cells), stdout);
+  write_text(stdout, "The best:\n");
+  print_best_table(table, run.generator_count, run.core_size, stdout);
+  return 0;
+}

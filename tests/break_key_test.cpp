@@ -1,0 +1,134 @@
+// The break key on a real terminal: Ctrl-C is typed as byte 3 and the terminal raises SIGINT.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "tests/pty_session.h"
+#include "tests/run_program.h"
+
+namespace bombsight {
+namespace {
+
+constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
+constexpr std::string_view best_so_far = "The best so far:\n";
+constexpr std::string_view question = "(c)ontinue or (q)uit? ";
+
+// Every step of the standard core: long enough to be interrupted, short enough to finish.
+constexpr std::string_view full_sweep = "\n\nc=1,c<8000,c=c+1\n\n";
+// A search that never ends on a core too small for any candidate to score above 0.
+constexpr std::string_view endless_empty = "200\n\na=1,1,a=a+1\n\n";
+
+// Starts `dialog` on a terminal, waits for the search to begin and presses Ctrl-C.
+void start_and_break(PtySession& session, std::string_view dialog) {
+  session.type(dialog);
+  ASSERT_TRUE(session.wait_for(hit_break, 30));
+  session.press_ctrl_c();
+  ASSERT_TRUE(session.wait_for(question, 30));
+}
+
+// Presses Ctrl-C until the question shows after `from`: a break pressed while the previous prompt
+// is still reading its answer is dropped.
+bool break_until_asked(PtySession& session, std::size_t from) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    session.press_ctrl_c();
+    if (session.wait_for(question, 0.2, from)) return true;
+  }
+  return false;
+}
+
+bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+TEST(BreakKey, ContinuingChangesNothing) {
+  const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, std::string(full_sweep)).out;
+  PtySession session(BOMBSIGHT_BINARY);
+  start_and_break(session, full_sweep);
+  session.type("c\n");
+  ASSERT_TRUE(exited_with(session.wait_exit(120), 0));
+
+  // The break's listing and question stand between two lines of the uninterrupted run.
+  std::string output = session.output();
+  std::size_t begin = output.find(best_so_far);
+  std::size_t end = output.find(question);
+  ASSERT_NE(begin, std::string::npos);
+  std::string listing = output.substr(begin + best_so_far.size(), end - begin - best_so_far.size());
+  std::string before = output.substr(0, begin);
+  EXPECT_EQ(before + output.substr(end + question.size()), uninterrupted);
+  ASSERT_TRUE(before.empty() || before.back() == '\n');
+  // Every row listed was announced before the break.
+  for (std::size_t at = 0, next; at < listing.size(); at = next + 1) {
+    next = listing.find('\n', at);
+    EXPECT_NE(before.find(listing.substr(at, next - at + 1), before.find(hit_break)),
+              std::string::npos);
+  }
+}
+
+TEST(BreakKey, QuitAnswersEndTheProgramAtOnce) {
+  for (const char* answer : {"q\n", "Q\n", "quit\n"}) {
+    PtySession session(BOMBSIGHT_BINARY);
+    start_and_break(session, full_sweep);
+    session.type(answer);
+    EXPECT_TRUE(exited_with(session.wait_exit(30), 0)) << answer;
+    const std::string& output = session.output();
+    EXPECT_EQ(output.substr(output.size() - question.size()), question) << answer;
+  }
+}
+
+TEST(BreakKey, EmptyTableShowsThePromptWithinASecond) {
+  PtySession session(BOMBSIGHT_BINARY);
+  session.type(endless_empty);
+  ASSERT_TRUE(session.wait_for(hit_break, 30));
+  std::size_t from = session.output().size();
+  session.press_ctrl_c();
+  // The search prints nothing, so the break must be taken between candidates.
+  ASSERT_TRUE(session.wait_for(question, 1, from));
+  EXPECT_EQ(session.output().substr(from), std::string(best_so_far) + std::string(question));
+  session.type("q\n");
+  EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
+}
+
+TEST(BreakKey, TheRestOfALongAnswerAnswersTheNextBreak) {
+  PtySession session(BOMBSIGHT_BINARY);
+  start_and_break(session, endless_empty);
+  session.type("continuing\n");
+  // The next break reads "g\n" and goes on by itself, so a third one finds the question again.
+  std::size_t from = session.output().size();
+  ASSERT_TRUE(break_until_asked(session, from));
+  from = session.output().find(question, from) + question.size();
+  ASSERT_TRUE(break_until_asked(session, from));
+  session.type("q\n");
+  EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
+}
+
+TEST(BreakKey, EndOfInputAtThePromptEndsTheProgram) {
+  PtySession session(BOMBSIGHT_BINARY);
+  start_and_break(session, endless_empty);
+  session.type("\x04");  // ^D: end of input on a terminal
+  EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
+  const std::string& output = session.output();
+  EXPECT_EQ(output.substr(output.size() - question.size() - 1), std::string(question) + "\n");
+}
+
+TEST(BreakKey, CtrlCDuringTheDialogEndsTheProgram) {
+  PtySession session(BOMBSIGHT_BINARY);
+  ASSERT_TRUE(session.wait_for("Core size: [8000] ", 30));
+  session.press_ctrl_c();
+  int status = session.wait_exit(30);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+}
+
+TEST(BreakKey, EndOfInputAfterAnInterruptOnAPipeEndsTheProgram) {
+  // The scripted form: `timeout -s INT 600 bombsight < run.txt` shows the best so far and ends.
+  ProgramLimits limits;
+  limits.interrupt_after_seconds = 0.5;
+  ProgramResult result = run_program(BOMBSIGHT_BINARY, "1000\n\na=1,1,a=a+1\n\n", limits);
+  EXPECT_EQ(result.status, 0);
+  std::size_t listing = result.out.find(best_so_far);
+  ASSERT_NE(listing, std::string::npos);
+  EXPECT_NE(result.out.find(" -> ", listing), std::string::npos);
+  EXPECT_EQ(result.out.substr(result.out.size() - question.size() - 1),
+            std::string(question) + "\n");
+}
+
+}  // namespace
+}  // namespace bombsight

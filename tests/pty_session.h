@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace bombsight {
+
+// A program running on a pseudo-terminal of its own, typed at and read as a user would. The
+// terminal neither echoes input nor rewrites line ends, so what is read is exactly what the
+// program wrote; Ctrl-C (byte 3) still raises SIGINT through the terminal's line discipline.
+class PtySession {
+ public:
+  explicit PtySession(const std::string& path);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void type(std::string_view keys);
+  void press_ctrl_c() { type("\x03"); }
+
+  // Reads output until everything read so far, from position `from` on, contains `text`.
+  // Returns false if the deadline passes first or the program closes its terminal.
+  bool wait_for(std::string_view text, double seconds, std::size_t from = 0);
+
+  // Reads the rest of the output and waits for the program to end; returns its wait status.
+  int wait_exit(double seconds);
+
+  const std::string& output() const { return output_; }
+
+ private:
+  bool read_some(int milliseconds);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+}  // namespace bombsight
