@@ -1,10 +1,12 @@
 # A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs every test.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all run test test-sanitize clean
+.PHONY: all run test test-sanitize install fuzz clean
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -21,5 +23,28 @@ test-sanitize:
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# Installs bin/bombsight and share/man/man1/bombsight.1 under PREFIX.
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# $(call run_fuzzer,name,longest input): runs fuzz/name_fuzz on $(FUZZ_BUILD)/corpus/name.
+define run_fuzzer
+	@mkdir -p $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_BUILD)/findings
+	@cp fuzz/corpus/$(1)/* $(FUZZ_BUILD)/corpus/$(1)/
+	$(FUZZ_BUILD)/fuzz/$(1)_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(2) \
+	  -dict=fuzz/$(1).dict -artifact_prefix=$(FUZZ_BUILD)/findings/$(1)- -print_final_stats=1 \
+	  $(FUZZ_BUILD)/corpus/$(1)
+endef
+
+# Builds the libFuzzer targets with clang++ and runs each for FUZZ_SECONDS on a working copy of the
+# seed corpus in fuzz/corpus, which stays untouched; an input that fails is saved in
+# $(FUZZ_BUILD)/findings and ends make with an error.
+fuzz:
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_FUZZ=ON \
+	  -DBOMBSIGHT_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz
+	$(call run_fuzzer,evaluate,127)
+	$(call run_fuzzer,dialog,4096)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
