@@ -1,0 +1,210 @@
+#include "search/best_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace bombsight {
+namespace {
+
+constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
+
+// An in-memory console. Its text only moves into view when the stream is flushed, which lets a
+// test see whether the code under test flushed.
+class Console {
+ public:
+  Console() : stream_(open_memstream(&buffer_, &size_)) {}
+  ~Console() {
+    std::fclose(stream_);
+    std::free(buffer_);
+  }
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  std::FILE* stream() { return stream_; }
+  // What has reached the console without flushing on the test's part.
+  std::string flushed() const { return std::string(buffer_, size_); }
+  std::string text() {
+    std::fflush(stream_);
+    return flushed();
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* stream_;
+};
+
+struct LineCase {
+  std::vector<Pair> pairs;
+  std::int32_t score;
+  std::int32_t core_size;
+  std::string line;
+};
+
+TEST(FormatBestLine, Layouts) {
+  const std::vector<LineCase> cases = {
+      {{{0, 3}}, 400, 8000, "3      -> 0.050000\n"},
+      {{{0, 3}, {100, 7}}, 800, 8000, "3     100   7      -> 0.100000\n"},
+      {{{0, 3044}}, 589182, 8000, "3044   -> 73.647750\n"},
+      // Wider values are printed whole, each still followed by one blank.
+      {{{0, -3}, {123456, -1234}}, 100, 300, "-3    123456 -1234  -> 0.333333\n"},
+      {{{0, int32_min}, {int32_max, -1}},
+       int32_max,
+       1,
+       "-2147483648 2147483647 -1     -> 2147483647.000000\n"},
+      // The first generator's offset is never shown, whatever it holds.
+      {{{999, 3}, {1, 2}, {-5, 12345}}, 3, 3, "3     1     2     -5    12345  -> 1.000000\n"},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(format_best_line(c.pairs, c.score, c.core_size), c.line);
+  }
+}
+
+// Candidates told apart by their increment; the offset of the second generator is unreduced.
+std::vector<Pair> candidate(std::int32_t id) { return {{77, id}, {-9000, 2 * id}}; }
+
+std::string line_of(std::int32_t id, std::int32_t score) {
+  return format_best_line(candidate(id), score, 1000);
+}
+
+class RecordCandidate : public testing::Test {
+ protected:
+  bool record(std::int32_t id, std::int32_t score) {
+    return record_candidate(table_, candidate(id), score, 1000, console_.stream());
+  }
+  // The increments that identify the candidates in rows 0 to 19; 0 for an empty row.
+  std::vector<std::int32_t> ranking() const {
+    std::vector<std::int32_t> ids;
+    for (const BestEntry& entry : table_) {
+      ids.push_back(entry.pairs[0].increment);
+    }
+    return ids;
+  }
+
+  BestTable table_{};
+  Console console_;
+};
+
+TEST_F(RecordCandidate, FillsRowCompletelyAndFlushesItsLine) {
+  EXPECT_TRUE(record(5, 250));
+
+  BestEntry expected;
+  expected.score = 250;
+  expected.pairs[0] = {77, 5};
+  expected.pairs[1] = {-9000, 10};
+  EXPECT_EQ(table_[0].score, expected.score);
+  EXPECT_EQ(table_[0].pairs, expected.pairs);
+  EXPECT_EQ(table_[1].score, 0);
+  EXPECT_EQ(table_[1].pairs, BestEntry{}.pairs);
+  EXPECT_EQ(console_.flushed(), "5     -9000 10     -> 0.250000\n");
+}
+
+TEST_F(RecordCandidate, ScoresOfZeroOrLessNeverEnter) {
+  for (const std::int32_t score : {0, -1, int32_min}) {
+    EXPECT_FALSE(record(1, score));
+  }
+  EXPECT_EQ(console_.text(), "");
+  record(2, 10);
+  EXPECT_FALSE(record(3, 0));
+  EXPECT_EQ(ranking()[0], 2);
+  EXPECT_EQ(ranking()[1], 0);
+  EXPECT_EQ(console_.text(), line_of(2, 10));
+}
+
+TEST_F(RecordCandidate, RisingScoresEachTakeTheTop) {
+  std::string lines;
+  for (std::int32_t id = 1; id <= 21; ++id) {
+    EXPECT_TRUE(record(id, id * 10));
+    lines += line_of(id, id * 10);
+    EXPECT_EQ(ranking()[0], id);
+  }
+  EXPECT_EQ(console_.text(), lines);
+  // The first candidate has left; 21 down to 2 remain, best first.
+  for (std::size_t row = 0; row < table_.size(); ++row) {
+    EXPECT_EQ(table_[row].score, static_cast<std::int32_t>(21 - row) * 10) << "row " << row;
+    EXPECT_EQ(table_[row].pairs[1].increment, 2 * static_cast<std::int32_t>(21 - row));
+  }
+}
+
+TEST_F(RecordCandidate, EqualScoresKeepOrderOfArrival) {
+  std::string lines;
+  for (std::int32_t id = 1; id <= 20; ++id) {
+    EXPECT_TRUE(record(id, 7));
+    lines += line_of(id, 7);
+  }
+  EXPECT_FALSE(record(21, 7));
+  EXPECT_EQ(console_.text(), lines);
+  for (std::size_t row = 0; row < table_.size(); ++row) {
+    EXPECT_EQ(ranking()[row], static_cast<std::int32_t>(row) + 1);
+  }
+}
+
+TEST_F(RecordCandidate, TieGoesBelowEqualRow) {
+  // Scores 200, 190, ..., 10 in rows 0 to 19, candidate ids 1 to 20.
+  for (std::int32_t id = 1; id <= 20; ++id) {
+    record(id, 210 - id * 10);
+  }
+  const std::string before = console_.text();
+
+  EXPECT_TRUE(record(99, table_[5].score));
+
+  EXPECT_EQ(console_.text(), before + line_of(99, 150));
+  const std::vector<std::int32_t> expected = {1,  2,  3,  4,  5,  6,  99, 7,  8,  9,
+                                              10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  EXPECT_EQ(ranking(), expected);
+  EXPECT_EQ(table_[6].score, 150);
+  EXPECT_EQ(table_[19].score, 20);
+}
+
+TEST_F(RecordCandidate, LowerThanFullTableIsDropped) {
+  for (std::int32_t id = 1; id <= 20; ++id) {
+    record(id, 100 + id);
+  }
+  const std::string before = console_.text();
+  EXPECT_FALSE(record(50, 101));
+  EXPECT_FALSE(record(51, 100));
+  EXPECT_TRUE(record(52, 102));
+  EXPECT_EQ(console_.text(), before + line_of(52, 102));
+  EXPECT_EQ(ranking()[19], 52);
+  EXPECT_EQ(table_[18].score, 102);
+}
+
+TEST(PrintBestTable, EmptyTablePrintsNothing) {
+  const BestTable table{};
+  Console console;
+  print_best_table(table, 2, 8000, console.stream());
+  EXPECT_EQ(console.text(), "");
+}
+
+TEST(PrintBestTable, ListsFilledRowsBestFirstWithGeneratorsInUse) {
+  BestTable table{};
+  Console progress;
+  record_candidate(table, std::vector<Pair>{{5, 3}, {100, 7}}, 800, 8000, progress.stream());
+  record_candidate(table, std::vector<Pair>{{5, 4}, {-20, 9}}, 1600, 8000, progress.stream());
+  record_candidate(table, std::vector<Pair>{{5, 6}, {0, 11}}, 800, 8000, progress.stream());
+
+  Console listing;
+  print_best_table(table, 2, 8000, listing.stream());
+  EXPECT_EQ(listing.text(),
+            "4     -20   9      -> 0.200000\n"
+            "3     100   7      -> 0.100000\n"
+            "6     0     11     -> 0.100000\n");
+
+  // The listing shows only the generators of the run.
+  Console first_only;
+  print_best_table(table, 1, 8000, first_only.stream());
+  EXPECT_EQ(first_only.text(),
+            "4      -> 0.200000\n"
+            "3      -> 0.100000\n"
+            "6      -> 0.100000\n");
+}
+
+}  // namespace
+}  // namespace bombsight
