@@ -26,7 +26,11 @@ int main() {
   watch_run(run, table, stdin, stdout);
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
+#ifdef BOMBSIGHT_MODEL
+  search_with_model(run, table, std::span(core.get(), cells), stdout);
+#else
   search(run, table, std::span(core.get(), cells), stdout);
+#endif
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
   return 0;

@@ -1,12 +1,19 @@
 #include "search/search.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "console/break_hook.h"
 #include "console/output.h"
 #include "expr/evaluate.h"
+#include "search/fast_scorer.h"
 #include "search/score_candidate.h"
+#include "search/score_memo.h"
+#include "search/scoring_pool.h"
 
 namespace bombsight {
 namespace {
@@ -54,6 +61,91 @@ class Enumeration {
   const ExpressionText* failed_ = nullptr;
 };
 
+[[noreturn]] void exit_on_expression_error(const ExpressionText& text) {
+  std::string message = "Expression error: \"" + std::string(text.data()) + "\"\n";
+  std::fputs(message.c_str(), stderr);
+  std::exit(1);
+}
+
+bool has_zero_increment(std::span<const Pair> pairs) {
+  return std::any_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.increment == 0; });
+}
+
+// Everything the parallel search keeps while it runs. It outlives the search itself: whichever way
+// the program ends, even by exit() from the break prompt, its destructor stops the workers first.
+class ParallelSearch {
+ public:
+  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out)
+      : run_(run),
+        table_(table),
+        out_(out),
+        tables_(run.core_size, run.target_size),
+        memo_(run.core_size, run.generator_count),
+        pool_(tables_, limit_, worker_count()) {
+    limit_.threshold = table.back().score;
+  }
+
+  const ExpressionText* run() {
+    const ExpressionText* failed = enumerate_candidates(run_, [this](std::span<const Pair> pairs) {
+      take_pending_break();
+      while (pool_.full()) take_ready_or_help();
+      ScoringPool::Result known;
+      pool_.push(pairs, find_known(pairs, known) ? &known : nullptr);
+      take_ready();
+    });
+    while (!pool_.empty()) take_ready_or_help();
+    return failed;
+  }
+
+ private:
+  static int worker_count() {
+    // The search thread scores too whenever it would wait.
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+  }
+
+  bool find_known(std::span<const Pair> pairs, ScoringPool::Result& result) {
+    if (pairs.empty() || has_zero_increment(pairs)) {
+      result = 0;
+      return true;
+    }
+    return memo_.find(pairs, result);
+  }
+
+  // Offers every scored candidate at the front of the queue to the results table, in order.
+  void take_ready() {
+    while (!pool_.empty() && pool_.front_ready()) {
+      const std::span<const Pair> pairs = pool_.front_pairs();
+      const ScoringPool::Result result = pool_.front_result();
+      if (pool_.front_scored()) memo_.remember(pairs, result);
+      // A cut candidate could not beat the last row when it was scored, and that row only rises.
+      if (result && record_candidate(table_, pairs, *result, run_.core_size, out_)) {
+        limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
+      }
+      pool_.pop();
+    }
+  }
+
+  void take_ready_or_help() {
+    take_ready();
+    if (pool_.empty() || pool_.front_ready()) return;
+    if (!pool_.help()) {
+      // Everything queued is being scored elsewhere; the break key is served meanwhile.
+      take_pending_break();
+      std::this_thread::yield();
+    }
+  }
+
+  const RunSetup& run_;
+  BestTable& table_;
+  std::FILE* out_;
+  ScoringTables tables_;
+  ScoreLimit limit_;
+  ScoreMemo memo_;
+  ScoringPool pool_;
+};
+
+std::optional<ParallelSearch> parallel_search;
+
 }  // namespace
 
 const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit) {
@@ -62,17 +154,27 @@ const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateV
   return enumeration.failed();
 }
 
-void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out) {
+void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
+                       std::FILE* out) {
   const ExpressionText* failed = enumerate_candidates(run, [&](std::span<const Pair> pairs) {
     take_pending_break();
     std::int32_t score = score_candidate(run.core_size, run.target_size, pairs, core);
     record_candidate(table, pairs, score, run.core_size, out);
   });
-  if (failed != nullptr) {
-    std::string message = "Expression error: \"" + std::string(failed->data()) + "\"\n";
-    std::fputs(message.c_str(), stderr);
-    std::exit(1);
+  if (failed != nullptr) exit_on_expression_error(*failed);
+}
+
+void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out) {
+  try {
+    parallel_search.emplace(run, table, out);
+  } catch (const std::bad_alloc&) {
+    // The bit-packed cores of the fast scorers do not fit beside the core itself.
+    search_with_model(run, table, core, out);
+    return;
   }
+  const ExpressionText* failed = parallel_search->run();
+  parallel_search.reset();
+  if (failed != nullptr) exit_on_expression_error(*failed);
 }
 
 }  // namespace bombsight

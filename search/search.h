@@ -21,9 +21,17 @@ using CandidateVisitor = std::function<void(std::span<const Pair>)>;
 // combinations before it have all been visited.
 const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit);
 
-// The whole search of a run: every candidate is scored on `core` and offered to `table`, whose
-// progress lines go to `out`. A pending break is taken before each candidate. A text that fails to
-// evaluate ends the program with status 1 and "Expression error" on standard error.
+// The whole search of a run: every candidate is scored and offered to `table`, whose progress
+// lines go to `out`, in the order the loops produce them. A pending break is taken before each
+// candidate. A text that fails to evaluate ends the program with status 1 and "Expression error"
+// on standard error, after every candidate before it has been offered. Scoring runs on every
+// core, with `core` (one byte per cell) as the fallback should the faster scorers not fit in
+// memory.
 void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out);
+
+// The same search with the straightforward cell-by-cell scorer on `core`, on this thread only:
+// the model whose output search() reproduces byte for byte.
+void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
+                       std::FILE* out);
 
 }  // namespace bombsight

@@ -1,0 +1,141 @@
+#include "search/fast_scorer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "search/score_candidate.h"
+
+namespace bombsight {
+namespace {
+
+constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+// One run's worth of scoring: the cell-by-cell model and the fast scorer on the same sizes.
+class Scorers {
+ public:
+  Scorers(std::int32_t core_size, std::int32_t target_size)
+      : core_size_(core_size),
+        target_size_(target_size),
+        core_(static_cast<std::size_t>(core_size)),
+        tables_(core_size, target_size),
+        fast_(tables_) {}
+
+  std::int32_t model(std::span<const Pair> pairs) {
+    return score_candidate(core_size_, target_size_, pairs, core_);
+  }
+  std::optional<std::int32_t> fast(std::span<const Pair> pairs, std::int32_t threshold) {
+    limit_.threshold = threshold;
+    return fast_.score(pairs, limit_);
+  }
+
+ private:
+  std::int32_t core_size_, target_size_;
+  std::vector<std::uint8_t> core_;
+  ScoringTables tables_;
+  FastScorer fast_;
+  ScoreLimit limit_;
+};
+
+// Draws values that stress the arithmetic: small ones, multiples of the core, and the extremes.
+std::int32_t draw_value(std::mt19937& random, std::int32_t core_size) {
+  switch (random() % 8) {
+    case 0:
+      return 0;
+    case 1:
+      return static_cast<std::int32_t>(random() % 7) * core_size;
+    case 2:
+      return int32_max - static_cast<std::int32_t>(random() % 3);
+    case 3:
+      return int32_min + static_cast<std::int32_t>(random() % 3);
+    case 4:
+      return -static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(core_size));
+    default:
+      return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(core_size));
+  }
+}
+
+struct Sizes {
+  std::int32_t core_size;
+  std::int32_t target_size;
+};
+
+// Every candidate scores exactly as in the model, never cut with the bar one below its score,
+// and, when cut with the bar at its score, really does not beat it.
+void check_candidates(const Sizes& sizes, int candidates, std::uint32_t seed) {
+  Scorers scorers(sizes.core_size, sizes.target_size);
+  std::mt19937 random(seed);
+  for (int i = 0; i < candidates; ++i) {
+    std::vector<Pair> pairs(1 + random() % (random() % 4 == 0 ? 10 : 3));
+    for (Pair& pair : pairs) {
+      pair = {draw_value(random, sizes.core_size), draw_value(random, sizes.core_size)};
+      if (pair.increment == 0 && random() % 4 != 0) pair.increment = 1;
+    }
+    pairs[0].offset = 0;
+    const std::int32_t exact = scorers.model(pairs);
+    ASSERT_EQ(scorers.fast(pairs, int32_min), exact)
+        << "core " << sizes.core_size << " target " << sizes.target_size << " candidate " << i;
+    if (exact != int32_min) {
+      ASSERT_EQ(scorers.fast(pairs, exact - 1), exact) << "cut although it beats the bar";
+    }
+    if (std::optional<std::int32_t> score = scorers.fast(pairs, exact)) {
+      ASSERT_EQ(*score, exact);
+    }
+  }
+}
+
+TEST(FastScorer, AgreesWithTheModelOnSmallCores) {
+  std::mt19937 random(1);
+  for (int run = 0; run < 300; ++run) {
+    Sizes sizes = {static_cast<std::int32_t>(1 + random() % 3000),
+                   static_cast<std::int32_t>(1 + random() % 300)};
+    check_candidates(sizes, 100, static_cast<std::uint32_t>(run));
+  }
+}
+
+TEST(FastScorer, AgreesWithTheModelOnPlayersCores) {
+  const Sizes sizes[] = {{8000, 100},   {8000, 1}, {8000, 5000}, {55440, 100}, {65536, 300},
+                         {70000, 2000}, {800, 10}, {256, 100},   {257, 1}};
+  for (const Sizes& s : sizes) check_candidates(s, 200, static_cast<std::uint32_t>(s.core_size));
+}
+
+TEST(FastScorer, AgreesWithTheModelOnHugeCores) {
+  // Cores beyond the bounds' reach, and a target so large that the score wraps. Increments that
+  // divide the core into a few thousand parts keep each simulation short.
+  const Sizes sizes[] = {{(1 << 24) + 2, 100}, {20000000, int32_max}};
+  for (const Sizes& s : sizes) {
+    Scorers scorers(s.core_size, s.target_size);
+    const std::int32_t part = s.core_size / 2048;
+    const std::vector<Pair> candidates[] = {
+        {{0, part}},
+        {{0, -3 * part}},
+        {{0, part}, {part / 2, 2 * part}},
+        {{0, 5 * part}, {-1, 3 * part}, {7, int32_max - (int32_max % part)}},
+    };
+    for (const auto& pairs : candidates) {
+      EXPECT_EQ(scorers.fast(pairs, int32_min), scorers.model(pairs)) << s.core_size;
+    }
+  }
+}
+
+TEST(FastScorer, CutsCandidatesThatCannotBeatTheBar) {
+  Scorers scorers(8000, 100);
+  const Pair one_step[] = {{0, 1}};
+  EXPECT_EQ(scorers.fast(one_step, scorers.model(one_step) + 100000), std::nullopt);
+}
+
+TEST(FastScorer, StopsWhenCancelled) {
+  ScoringTables tables(8000, 100);
+  FastScorer scorer(tables);
+  ScoreLimit limit;
+  limit.cancelled = true;
+  const Pair pairs[] = {{0, 3044}};
+  EXPECT_EQ(scorer.score(pairs, limit), std::nullopt);
+}
+
+}  // namespace
+}  // namespace bombsight
