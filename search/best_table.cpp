@@ -39,6 +39,11 @@ bool record_candidate(BestTable& table, std::span<const Pair> pairs, std::int32_
     return false;
   }
 
+  // The line goes out before the row is filled: a break taken at this write lists exactly the
+  // candidates announced so far, and none can be taken while the row is half filled.
+  write_text(out, format_best_line(pairs, score, core_size));
+  flush_output(out);
+
   // Rows with a lower score move down one; the newcomer goes below every row with an equal or
   // higher score, so equal scores keep their order of arrival.
   std::size_t row = table.size() - 1;
@@ -46,16 +51,10 @@ bool record_candidate(BestTable& table, std::span<const Pair> pairs, std::int32_
     table[row] = table[row - 1];
     --row;
   }
-
-  // The row is complete before its line is written: the break prompt, which lists the table, can
-  // only run inside a write.
   BestEntry entry;
   entry.score = score;
   std::copy(pairs.begin(), pairs.end(), entry.pairs.begin());
   table[row] = entry;
-
-  write_text(out, format_best_line(pairs, score, core_size));
-  flush_output(out);
   return true;
 }
 

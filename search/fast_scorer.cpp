@@ -5,35 +5,14 @@
 #include <bit>
 #include <numeric>
 
+#include "search/same_step_scorer.h"
+#include "search/weights.h"
+
 namespace bombsight {
 namespace {
 
 // Upper bounds are kept only for cores whose bound arithmetic stays far inside 64 bits.
 constexpr std::int64_t largest_bounded_core = std::int64_t{1} << 24;
-
-// Sum of floor(x / 256) over x = 0 .. n - 1.
-std::int64_t weight_prefix(std::int64_t n) {
-  const std::int64_t q = n >> 8;
-  const std::int64_t r = n & 255;
-  return 256 * (q * (q - 1) / 2) + q * r;
-}
-
-// Sum of the positive bomb weights (core_size - move) >> 8 over the moves m .. m + n - 1. The
-// weights never grow from one move to the next.
-std::int64_t positive_weights(std::int64_t core_size, std::int64_t m, std::int64_t n) {
-  const std::int64_t high = core_size - m;
-  const std::int64_t low = std::max<std::int64_t>(core_size - m - n + 1, 0);
-  if (high < 256 || n <= 0) return 0;
-  return weight_prefix(high + 1) - weight_prefix(low);
-}
-
-// The weight of a bomb after `moves` moves, with the move count wrapping like every 32-bit value
-// of the simulation.
-std::int32_t bomb_weight(std::int32_t core_size, std::int64_t moves) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(core_size) -
-                                   static_cast<std::uint32_t>(moves)) >>
-         8;
-}
 
 }  // namespace
 
@@ -153,38 +132,6 @@ bool FastScorer::beyond_reach(const Plan& plan, std::int64_t score, std::int64_t
   return score + best_rest <= limit.threshold.load(std::memory_order_relaxed);
 }
 
-// One generator never meets a touched cell before it is back on its start, so every move bombs,
-// and the runs measured for the bound give the gap as well.
-template <bool bounded>
-std::optional<std::int64_t> FastScorer::simulate_one(const Plan& plan, const ScoreLimit& limit) {
-  const std::int64_t core_size = tables_.core_size();
-  const std::int64_t gap_limit = tables_.gap_limit();
-  const std::int64_t measure = bounded ? tables_.measure_limit() : gap_limit;
-  const std::int64_t step = plan.step[0];
-  std::int64_t cell = plan.start[0];
-  mark(cell);
-  std::uint64_t score =
-      static_cast<std::uint64_t>(std::min(core_size - 1, gap_limit) * (core_size >> 8));
-  std::int64_t run_bounds = tables_.run_bound(core_size - 1);
-  for (std::int64_t moves = 1; moves < plan.total_moves; ++moves) {
-    cell += step;
-    if (cell >= core_size) cell -= core_size;
-    if ((moves & 7) == 0) {
-      if (bounded ? beyond_reach(plan, static_cast<std::int64_t>(score), moves, run_bounds, limit)
-                  : limit.cancelled.load(std::memory_order_relaxed)) {
-        return std::nullopt;
-      }
-    }
-    mark(cell);
-    const std::int64_t before = empty_before(cell, measure);
-    const std::int64_t after = empty_after(cell, measure);
-    if constexpr (bounded) run_bounds += tables_.split_change(before, after);
-    const std::int64_t gap = std::min({before, after, gap_limit});
-    score += static_cast<std::uint64_t>(gap * bomb_weight(tables_.core_size(), moves));
-  }
-  return static_cast<std::int64_t>(score);
-}
-
 template <bool bounded>
 std::optional<std::int64_t> FastScorer::simulate_many(const Plan& plan, const ScoreLimit& limit) {
   const std::int64_t core_size = tables_.core_size();
@@ -266,11 +213,17 @@ std::optional<std::int32_t> FastScorer::score(std::span<const Pair> pairs,
     bounded = most_gained < 2.0e9 && most_lost < 2.0e9;
   }
 
-  std::fill(touched_.begin(), touched_.end(), 0);
   std::optional<std::int64_t> score;
-  if (plan.generators == 1) {
-    score = bounded ? simulate_one<true>(plan, limit) : simulate_one<false>(plan, limit);
+  const auto steps = std::span(plan.step).first(pairs.size());
+  if (std::all_of(steps.begin(), steps.end(), [&](std::int64_t s) { return s == steps[0]; })) {
+    score = score_same_steps({.core_size = core_size,
+                              .gap_limit = tables_.gap_limit(),
+                              .starts = std::span(plan.start).first(pairs.size()),
+                              .step = steps[0],
+                              .period = plan.volleys},
+                             limit, bounded);
   } else {
+    std::fill(touched_.begin(), touched_.end(), 0);
     score = bounded ? simulate_many<true>(plan, limit) : simulate_many<false>(plan, limit);
   }
   if (!score) return std::nullopt;

@@ -72,8 +72,6 @@ class FastScorer {
  private:
   struct Plan;
   template <bool bounded>
-  std::optional<std::int64_t> simulate_one(const Plan& plan, const ScoreLimit& limit);
-  template <bool bounded>
   std::optional<std::int64_t> simulate_many(const Plan& plan, const ScoreLimit& limit);
   bool beyond_reach(const Plan& plan, std::int64_t score, std::int64_t moves,
                     std::int64_t run_bounds, const ScoreLimit& limit) const;

@@ -1,76 +1,107 @@
 #include "search/score_memo.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <new>
 
 namespace bombsight {
 namespace {
 
-enum : std::uint8_t { entry_empty, entry_scored, entry_cut };
+enum : std::int32_t { entry_empty, entry_scored, entry_cut };
 
-// About 32 MiB at most, whatever the number of generators.
-constexpr std::size_t memo_bytes = std::size_t{32} << 20;
+constexpr std::size_t first_entries = 1024;
+constexpr std::size_t most_bytes = std::size_t{32} << 20;
 
 std::int32_t reduce(std::int32_t value, std::int32_t core_size) {
   const std::int64_t cell = std::int64_t{value} % core_size;
   return static_cast<std::int32_t>(cell < 0 ? cell + core_size : cell);
 }
 
+std::uint64_t hash_of(std::span<const std::int32_t> key) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15u;
+  for (std::int32_t value : key) {
+    hash = (hash ^ static_cast<std::uint32_t>(value)) * 0xff51afd7ed558ccdu;
+    hash ^= hash >> 32;
+  }
+  return hash;
+}
+
 }  // namespace
 
 ScoreMemo::ScoreMemo(std::int32_t core_size, int generator_count)
-    : core_size_(core_size), key_size_(2 * static_cast<std::size_t>(generator_count)) {
-  const std::size_t entry_bytes = key_size_ * sizeof(std::int32_t) + sizeof(std::int32_t) + 1;
-  const std::size_t entries = std::bit_floor(memo_bytes / entry_bytes);
-  mask_ = entries - 1;
-  keys_.resize(entries * key_size_);
-  scores_.resize(entries);
-  states_.resize(entries, entry_empty);
-  key_.resize(key_size_);
+    : core_size_(core_size),
+      key_size_(2 * static_cast<std::size_t>(generator_count)),
+      stride_(key_size_ + 2),
+      max_entries_(std::bit_floor(most_bytes / (stride_ * sizeof(std::int32_t)))) {
+  const std::size_t bytes = max_entries_ * stride_ * sizeof(std::int32_t);
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  // Entries land all over the table: huge pages, where the system has them, save most faults.
+  madvise(memory, bytes, MADV_HUGEPAGE);
+  table_ = {static_cast<std::int32_t*>(memory), Unmap{bytes}};
+  mask_ = std::min(first_entries, max_entries_) - 1;
 }
 
-std::size_t ScoreMemo::locate(std::span<const Pair> pairs) {
-  // The key and its mirror image; the smaller one stands for both.
-  std::vector<std::int32_t>& key = key_;
-  bool mirror_smaller = false, decided = false;
+void ScoreMemo::Unmap::operator()(std::int32_t* table) const { munmap(table, bytes); }
+
+ScoreMemo::Key ScoreMemo::key_of(std::span<const Pair> pairs) const {
+  // The key and its mirror image; the smaller one stands for both. Values before the first one
+  // that differs from its mirror are their own mirrors, so mirroring from there on is enough.
+  Key key;
+  bool mirror = false, decided = false;
   for (std::size_t g = 0; g < pairs.size(); ++g) {
-    for (int half = 0; half < 2; ++half) {
+    for (std::size_t half = 0; half < 2; ++half) {
       const std::int32_t value =
           reduce(half == 0 ? pairs[g].offset : pairs[g].increment, core_size_);
       const std::int32_t mirrored = value == 0 ? 0 : core_size_ - value;
       if (!decided && value != mirrored) {
-        mirror_smaller = mirrored < value;
+        mirror = mirrored < value;
         decided = true;
       }
-      key[2 * g + static_cast<std::size_t>(half)] = value;
-      if (decided && mirror_smaller) key[2 * g + static_cast<std::size_t>(half)] = mirrored;
+      key.values[2 * g + half] = mirror ? mirrored : value;
     }
   }
-  // Once decided, the whole key is mirrored; the values before the decision were their own
-  // mirrors, so mirroring them changes nothing.
-  std::uint64_t hash = 0x9e3779b97f4a7c15u;
-  for (std::int32_t value : key) {
-    hash = (hash ^ static_cast<std::uint32_t>(value)) * 0xff51afd7ed558ccdu;
-    hash ^= hash >> 29;
-  }
-  return static_cast<std::size_t>(hash) & mask_;
+  key.hash = hash_of(std::span(key.values).first(key_size_));
+  return key;
 }
 
-bool ScoreMemo::find(std::span<const Pair> pairs, Result& result) {
-  const std::size_t slot = locate(pairs);
-  if (states_[slot] == entry_empty ||
-      !std::equal(key_.begin(), key_.end(), keys_.begin() + slot * key_size_)) {
+bool ScoreMemo::find(const Key& key, Result& result) const {
+  const std::int32_t* found = entry(key.hash);
+  if (found[0] == entry_empty ||
+      !std::equal(found + 2, found + 2 + key_size_, key.values.begin())) {
     return false;
   }
-  result = states_[slot] == entry_cut ? Result() : Result(scores_[slot]);
+  result = found[0] == entry_cut ? Result() : Result(found[1]);
   return true;
 }
 
-void ScoreMemo::remember(std::span<const Pair> pairs, Result result) {
-  const std::size_t slot = locate(pairs);
-  std::copy(key_.begin(), key_.end(), keys_.begin() + slot * key_size_);
-  states_[slot] = result ? entry_scored : entry_cut;
-  scores_[slot] = result.value_or(0);
+void ScoreMemo::remember(const Key& key, Result result) {
+  std::int32_t* slot = &table_[(key.hash & mask_) * stride_];
+  // Kept at most half full while it may grow, so that few results are lost to collisions.
+  if (slot[0] == entry_empty && ++stored_ * 2 > mask_ + 1 && mask_ + 1 < max_entries_) {
+    grow();
+    slot = &table_[(key.hash & mask_) * stride_];
+  }
+  slot[0] = result ? entry_scored : entry_cut;
+  slot[1] = result.value_or(0);
+  std::copy(key.values.begin(), key.values.begin() + key_size_, slot + 2);
+}
+
+// Doubles the table in place: an entry either stays or moves to the same place in the new half,
+// depending on the next bit of its hash.
+void ScoreMemo::grow() {
+  const std::size_t half = mask_ + 1;
+  mask_ = 2 * half - 1;
+  for (std::size_t slot = 0; slot < half; ++slot) {
+    std::int32_t* old = &table_[slot * stride_];
+    if (old[0] == entry_empty) continue;
+    const std::uint64_t hash = hash_of(std::span<const std::int32_t>(old + 2, key_size_));
+    if ((hash & half) == 0) continue;
+    std::copy(old, old + stride_, &table_[(slot + half) * stride_]);
+    old[0] = entry_empty;
+  }
 }
 
 }  // namespace bombsight

@@ -1,19 +1,20 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "search/generator.h"
 
 namespace bombsight {
 
-// Remembers recent results by what decides a score: each generator's offset and increment
-// reduced into the core. Mirroring the core (cell x to -x) turns a candidate into the one with
-// all offsets and increments negated and changes neither gaps nor weights, so both share an
-// entry; a sweep over all steps meets most scores twice. The memory is fixed: a newer result
-// takes the place of an older one with the same hash.
+// Remembers results by what decides a score: each generator's offset and increment reduced into
+// the core. Mirroring the core (cell x to -x) turns a candidate into the one with all offsets and
+// increments negated and changes neither gaps nor weights, so both share an entry; a sweep over
+// all steps meets most scores twice. The table grows with use up to a fixed size, after which a
+// newer result takes the place of an older one with the same hash.
 class ScoreMemo {
  public:
   ScoreMemo(std::int32_t core_size, int generator_count);
@@ -22,21 +23,37 @@ class ScoreMemo {
   // results table at the time; a later candidate with the same result cannot beat it either.
   using Result = std::optional<std::int32_t>;
 
-  // Looks up the remembered result of `pairs` (no increment of which is 0) into `result`.
-  bool find(std::span<const Pair> pairs, Result& result);
-  void remember(std::span<const Pair> pairs, Result result);
+  // What identifies a candidate (none of whose increments is 0) here, and where to look for it.
+  struct Key {
+    std::array<std::int32_t, 2 * max_generators> values;
+    std::uint64_t hash;
+  };
+  Key key_of(std::span<const Pair> pairs) const;
+
+  // Starts fetching the key's entry from memory, for a find() a little later.
+  void prefetch(const Key& key) const { __builtin_prefetch(entry(key.hash)); }
+  // Looks up the remembered result of `key` into `result`.
+  bool find(const Key& key, Result& result) const;
+  void remember(const Key& key, Result result);
 
  private:
-  // Fills key_ with the candidate's canonical key and returns its slot.
-  std::size_t locate(std::span<const Pair> pairs);
+  std::int32_t* entry(std::uint64_t hash) { return &table_[(hash & mask_) * stride_]; }
+  const std::int32_t* entry(std::uint64_t hash) const { return &table_[(hash & mask_) * stride_]; }
+  void grow();
 
   std::int32_t core_size_;
   std::size_t key_size_;
-  std::size_t mask_;
-  std::vector<std::int32_t> keys_;
-  std::vector<std::int32_t> scores_;
-  std::vector<std::uint8_t> states_;
-  std::vector<std::int32_t> key_;
+  std::size_t stride_;  // an entry: its state, its score, then its key
+  std::size_t mask_ = 0;
+  std::size_t max_entries_;
+  std::size_t stored_ = 0;
+  // The table's memory is reserved at its largest size up front and reads as zero (empty) until
+  // touched, so growing only ever touches the new half, and nothing is copied elsewhere.
+  struct Unmap {
+    std::size_t bytes;
+    void operator()(std::int32_t* table) const;
+  };
+  std::unique_ptr<std::int32_t[], Unmap> table_;
 };
 
 }  // namespace bombsight

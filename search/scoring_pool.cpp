@@ -3,9 +3,30 @@
 #include <algorithm>
 
 namespace bombsight {
+namespace {
 
-ScoringPool::ScoringPool(const ScoringTables& tables, ScoreLimit& limit, int worker_count)
-    : limit_(limit), slots_(capacity), own_scorer_(tables) {
+// Lets the other hardware thread of a core run while this one polls.
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+void ScoringPool::Batch::add(std::span<const Pair> pairs, const Result* known) {
+  std::copy(pairs.begin(), pairs.end(), pairs_.begin() + size_ * generators_);
+  known_[size_] = known != nullptr;
+  results_[size_] = known ? *known : Result();
+  ++size_;
+}
+
+ScoringPool::ScoringPool(const ScoringTables& tables, ScoreLimit& limit, int generator_count,
+                         int worker_count)
+    : limit_(limit), own_scorer_(tables) {
+  for (std::size_t i = 0; i < batch_count; ++i) {
+    batches_.push_back(std::make_unique<Batch>(static_cast<std::size_t>(generator_count)));
+  }
   for (int i = 0; i < worker_count; ++i) {
     scorers_.push_back(std::make_unique<FastScorer>(tables));
   }
@@ -22,31 +43,20 @@ ScoringPool::~ScoringPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void ScoringPool::push(std::span<const Pair> pairs, const Result* known) {
-  Slot& slot = slots_[queued_ % capacity];
-  std::copy(pairs.begin(), pairs.end(), slot.pairs.begin());
-  slot.count = pairs.size();
-  slot.known = known != nullptr;
-  if (known) {
-    slot.result = *known;
-    slot.ready.store(true, std::memory_order_relaxed);
-  }
-  published_.store(++queued_);
+void ScoringPool::submit() {
+  published_.store(++filled_);
   if (sleepers_.load() > 0) {
     wakeups_.fetch_add(1);
     wakeups_.notify_all();
   }
 }
 
-bool ScoringPool::front_ready() const { return front().ready.load(std::memory_order_acquire); }
-std::span<const Pair> ScoringPool::front_pairs() const {
-  return std::span<const Pair>(front().pairs.data(), front().count);
-}
-ScoringPool::Result ScoringPool::front_result() const { return front().result; }
-bool ScoringPool::front_scored() const { return !front().known; }
+bool ScoringPool::front_ready() const { return front().ready_.load(std::memory_order_acquire); }
 
 void ScoringPool::pop() {
-  slots_[taken_ % capacity].ready.store(false, std::memory_order_relaxed);
+  Batch& batch = *batches_[taken_ % batch_count];
+  batch.ready_.store(false, std::memory_order_relaxed);
+  batch.size_ = 0;
   ++taken_;
 }
 
@@ -57,19 +67,26 @@ bool ScoringPool::score_next(FastScorer& scorer) {
   do {
     if (ticket >= published_.load(std::memory_order_acquire)) return false;
   } while (!claimed_.compare_exchange_weak(ticket, ticket + 1));
-  Slot& slot = slots_[ticket % capacity];
-  if (!slot.known) {
-    slot.result = scorer.score(std::span<const Pair>(slot.pairs.data(), slot.count), limit_);
-    slot.ready.store(true, std::memory_order_release);
+  Batch& batch = *batches_[ticket % batch_count];
+  for (std::size_t i = 0; i < batch.size_; ++i) {
+    if (!batch.known_[i]) batch.results_[i] = scorer.score(batch.pairs(i), limit_);
   }
+  batch.ready_.store(true, std::memory_order_release);
   return true;
 }
 
 void ScoringPool::work(FastScorer& scorer) {
   while (!stopping_.load(std::memory_order_relaxed)) {
     if (score_next(scorer)) continue;
-    // Idle: sleep until the search thread queues more. The check after announcing the sleep
-    // pairs with push(), which looks for sleepers after publishing.
+    // Batches usually come faster than a wake-up would take, so wait for them awake a while.
+    bool more = false;
+    for (int spin = 0; spin < 20000 && !more; ++spin) {
+      relax();
+      more = claimed_.load(std::memory_order_relaxed) < published_.load(std::memory_order_relaxed);
+    }
+    if (more) continue;
+    // Idle: sleep until the search thread submits more. The check after announcing the sleep
+    // pairs with submit(), which looks for sleepers after publishing.
     const std::uint32_t seen = wakeups_.load();
     sleepers_.fetch_add(1);
     if (claimed_.load() >= published_.load() && !stopping_.load()) wakeups_.wait(seen);

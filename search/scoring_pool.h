@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,56 +14,80 @@
 namespace bombsight {
 
 // Scores candidates on every core while the search thread keeps their order. The search thread
-// queues candidates and takes their results back strictly in the order it queued them; worker
-// threads, and the search thread itself whenever it would otherwise wait, score them in between.
+// fills batches of candidates and takes their results back strictly in the order it filled them;
+// worker threads, and the search thread itself whenever it would otherwise wait, score them in
+// between. Batches keep the threads from meeting once per candidate.
 class ScoringPool {
  public:
   // A candidate's outcome: its score, or nothing when it provably could not enter the table.
   using Result = std::optional<std::int32_t>;
 
-  ScoringPool(const ScoringTables& tables, ScoreLimit& limit, int worker_count);
+  static constexpr std::size_t batch_size = 64;
+  static constexpr std::size_t batch_count = 64;
+
+  // A batch of candidates of one run, `generators` pairs each.
+  class Batch {
+   public:
+    explicit Batch(std::size_t generators)
+        : generators_(generators), pairs_(batch_size * generators) {}
+    std::size_t size() const { return size_; }
+    bool full() const { return size_ == batch_size; }
+    std::span<const Pair> pairs(std::size_t i) const {
+      return std::span(pairs_).subspan(i * generators_, generators_);
+    }
+    const Result& result(std::size_t i) const { return results_[i]; }
+    // Whether the result came from scoring rather than from add().
+    bool scored(std::size_t i) const { return !known_[i]; }
+
+    // Adds a candidate; one whose result is known already needs no scoring.
+    void add(std::span<const Pair> pairs, const Result* known);
+    // Gives candidate i its result after all, before the batch is submitted.
+    void know(std::size_t i, const Result& result) {
+      known_[i] = true;
+      results_[i] = result;
+    }
+
+   private:
+    friend class ScoringPool;
+    std::size_t generators_;
+    std::size_t size_ = 0;
+    std::vector<Pair> pairs_;
+    std::array<Result, batch_size> results_{};
+    std::array<bool, batch_size> known_{};
+    std::atomic<bool> ready_{false};
+  };
+
+  ScoringPool(const ScoringTables& tables, ScoreLimit& limit, int generator_count,
+              int worker_count);
   // Cancels what is being scored and waits for the workers.
   ~ScoringPool();
   ScoringPool(const ScoringPool&) = delete;
   ScoringPool& operator=(const ScoringPool&) = delete;
 
-  static constexpr std::size_t capacity = 1024;
+  bool full() const { return filled_ - taken_ == batch_count; }
+  bool empty() const { return filled_ == taken_; }
 
-  bool full() const { return queued_ - taken_ == capacity; }
-  bool empty() const { return queued_ == taken_; }
+  // The batch to fill next; the pool must not be full.
+  Batch& next_batch() { return *batches_[filled_ % batch_count]; }
+  // Hands the filled batch over for scoring.
+  void submit();
 
-  // Queues a candidate; one whose result is `known` already needs no scoring. The pool must not
-  // be full.
-  void push(std::span<const Pair> pairs, const Result* known = nullptr);
-
-  // Whether the oldest queued candidate has its result.
+  // The oldest submitted batch, once all of it is scored.
   bool front_ready() const;
-  std::span<const Pair> front_pairs() const;
-  Result front_result() const;
-  // Whether the oldest result came from scoring, rather than from push().
-  bool front_scored() const;
+  const Batch& front() const { return *batches_[taken_ % batch_count]; }
   void pop();
 
-  // Scores one waiting candidate on the calling (search) thread; false if none was waiting.
+  // Scores one waiting batch on the calling (search) thread; false if none was waiting.
   bool help();
 
  private:
-  struct Slot {
-    std::array<Pair, max_generators> pairs{};
-    std::size_t count = 0;
-    bool known = false;
-    Result result;
-    std::atomic<bool> ready{false};
-  };
-
   bool score_next(FastScorer& scorer);
   void work(FastScorer& scorer);
-  const Slot& front() const { return slots_[taken_ % capacity]; }
 
   ScoreLimit& limit_;
-  std::vector<Slot> slots_;
-  std::uint64_t queued_ = 0;  // candidates queued, by the search thread
-  std::uint64_t taken_ = 0;   // results taken back, by the search thread
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::uint64_t filled_ = 0;  // batches submitted, by the search thread
+  std::uint64_t taken_ = 0;   // batches taken back, by the search thread
   std::atomic<std::uint64_t> published_{0};
   std::atomic<std::uint64_t> claimed_{0};
   std::atomic<std::uint32_t> wakeups_{0};

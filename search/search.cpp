@@ -81,18 +81,17 @@ class ParallelSearch {
         out_(out),
         tables_(run.core_size, run.target_size),
         memo_(run.core_size, run.generator_count),
-        pool_(tables_, limit_, worker_count()) {
+        keys_(ScoringPool::batch_count * ScoringPool::batch_size),
+        pool_(tables_, limit_, run.generator_count, worker_count()) {
     limit_.threshold = table.back().score;
   }
 
   const ExpressionText* run() {
     const ExpressionText* failed = enumerate_candidates(run_, [this](std::span<const Pair> pairs) {
       take_pending_break();
-      while (pool_.full()) take_ready_or_help();
-      ScoringPool::Result known;
-      pool_.push(pairs, find_known(pairs, known) ? &known : nullptr);
-      take_ready();
+      add(pairs);
     });
+    if (batch_ != nullptr) submit();
     while (!pool_.empty()) take_ready_or_help();
     return failed;
   }
@@ -103,25 +102,55 @@ class ParallelSearch {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
   }
 
-  bool find_known(std::span<const Pair> pairs, ScoringPool::Result& result) {
-    if (pairs.empty() || has_zero_increment(pairs)) {
-      result = 0;
-      return true;
-    }
-    return memo_.find(pairs, result);
+  ScoreMemo::Key& key(std::uint64_t batch, std::size_t i) {
+    return keys_[(batch % ScoringPool::batch_count) * ScoringPool::batch_size + i];
   }
 
-  // Offers every scored candidate at the front of the queue to the results table, in order.
+  void add(std::span<const Pair> pairs) {
+    if (batch_ == nullptr) {
+      while (pool_.full()) take_ready_or_help();
+      batch_ = &pool_.next_batch();
+    }
+    const std::size_t i = batch_->size();
+    if (pairs.empty() || has_zero_increment(pairs)) {
+      const ScoringPool::Result zero = 0;
+      batch_->add(pairs, &zero);
+    } else {
+      batch_->add(pairs, nullptr);
+      ScoreMemo::Key& k = key(submitted_, i);
+      k = memo_.key_of(pairs);
+      memo_.prefetch(k);
+    }
+    if (batch_->full()) submit();
+  }
+
+  // Looks the batch up in the memo, now that its entries are in the cache, and hands it over.
+  void submit() {
+    for (std::size_t i = 0; i < batch_->size(); ++i) {
+      ScoringPool::Result result;
+      if (batch_->scored(i) && memo_.find(key(submitted_, i), result)) batch_->know(i, result);
+    }
+    pool_.submit();
+    ++submitted_;
+    batch_ = nullptr;
+    take_ready();
+  }
+
+  // Offers every scored batch at the front of the queue to the results table, in order.
   void take_ready() {
     while (!pool_.empty() && pool_.front_ready()) {
-      const std::span<const Pair> pairs = pool_.front_pairs();
-      const ScoringPool::Result result = pool_.front_result();
-      if (pool_.front_scored()) memo_.remember(pairs, result);
-      // A cut candidate could not beat the last row when it was scored, and that row only rises.
-      if (result && record_candidate(table_, pairs, *result, run_.core_size, out_)) {
-        limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
+      const ScoringPool::Batch& batch = pool_.front();
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const ScoringPool::Result& result = batch.result(i);
+        if (batch.scored(i)) memo_.remember(key(taken_, i), result);
+        // A cut candidate could not beat the last row when it was scored, and that row only
+        // rises.
+        if (result && record_candidate(table_, batch.pairs(i), *result, run_.core_size, out_)) {
+          limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
+        }
       }
       pool_.pop();
+      ++taken_;
     }
   }
 
@@ -129,7 +158,7 @@ class ParallelSearch {
     take_ready();
     if (pool_.empty() || pool_.front_ready()) return;
     if (!pool_.help()) {
-      // Everything queued is being scored elsewhere; the break key is served meanwhile.
+      // Everything submitted is being scored elsewhere; the break key is served meanwhile.
       take_pending_break();
       std::this_thread::yield();
     }
@@ -141,7 +170,11 @@ class ParallelSearch {
   ScoringTables tables_;
   ScoreLimit limit_;
   ScoreMemo memo_;
+  std::vector<ScoreMemo::Key> keys_;  // the memo keys of the batches in the pool
   ScoringPool pool_;
+  ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
+  std::uint64_t submitted_ = 0;
+  std::uint64_t taken_ = 0;
 };
 
 std::optional<ParallelSearch> parallel_search;

@@ -16,6 +16,8 @@ constexpr std::string_view question = "(c)ontinue or (q)uit? ";
 
 // Every step of the standard core: long enough to be interrupted, short enough to finish.
 constexpr std::string_view full_sweep = "\n\nc=1,c<8000,c=c+1\n\n";
+// Two bombs per step over many steps: a search that runs for a while even on many cores.
+constexpr std::string_view long_sweep = "\n\na=1,a<4000,a=a+1\nb=200,b<8000,b=b+400\na\n\n";
 // A search that never ends on a core too small for any candidate to score above 0.
 constexpr std::string_view endless_empty = "200\n\na=1,1,a=a+1\n\n";
 
@@ -40,9 +42,9 @@ bool break_until_asked(PtySession& session, std::size_t from) {
 bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 TEST(BreakKey, ContinuingChangesNothing) {
-  const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, std::string(full_sweep)).out;
+  const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, std::string(long_sweep)).out;
   PtySession session(BOMBSIGHT_BINARY);
-  start_and_break(session, full_sweep);
+  start_and_break(session, long_sweep);
   session.type("c\n");
   ASSERT_TRUE(exited_with(session.wait_exit(120), 0));
 
@@ -54,6 +56,7 @@ TEST(BreakKey, ContinuingChangesNothing) {
   std::string listing = output.substr(begin + best_so_far.size(), end - begin - best_so_far.size());
   std::string before = output.substr(0, begin);
   EXPECT_EQ(before + output.substr(end + question.size()), uninterrupted);
+  EXPECT_EQ(before.find("The best:\n"), std::string::npos) << "the break came after the search";
   ASSERT_TRUE(before.empty() || before.back() == '\n');
   // Every row listed was announced before the break.
   for (std::size_t at = 0, next; at < listing.size(); at = next + 1) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "search/fast_scorer.h"
+
+namespace bombsight {
+
+// A candidate whose generators all move by the same step (a lone generator always does), in
+// the terms its simulation needs. Every generator is back on its start after `period` moves.
+struct SameStepCandidate {
+  std::int64_t core_size = 0;
+  std::int64_t gap_limit = 0;            // target_size + 1, but never more than core_size - 1
+  std::span<const std::int64_t> starts;  // each generator's first cell, 0 .. core_size - 1
+  std::int64_t step = 0;                 // 0 .. core_size - 1
+  std::int64_t period = 0;
+};
+
+// Scores such a candidate exactly like the cell-by-cell simulation, without a core: every bomb's
+// nearest touched cells follow from running minima of a few arithmetic sequences. With `bounded`
+// (no 32-bit sum can wrap) it gives up, returning nothing, once the score provably cannot exceed
+// limit.threshold; it also gives up when the limit is cancelled. Otherwise the result is the score
+// modulo 2^64, which wraps to the 32-bit one.
+std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
+                                             const ScoreLimit& limit, bool bounded);
+
+}  // namespace bombsight

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace bombsight {
+
+// The weight of a bomb after `moves` moves: (core_size - moves) >> 8, with the move count
+// wrapping like every 32-bit value of the simulation.
+inline std::int32_t bomb_weight(std::int64_t core_size, std::int64_t moves) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(core_size) -
+                                   static_cast<std::uint32_t>(moves)) >>
+         8;
+}
+
+// Sum of floor(x / 256) over x = 0 .. n - 1.
+inline std::int64_t weight_prefix(std::int64_t n) {
+  const std::int64_t q = n >> 8;
+  const std::int64_t r = n & 255;
+  return 256 * (q * (q - 1) / 2) + q * r;
+}
+
+// Sum of the positive bomb weights over the moves m .. m + n - 1 (cores up to 2^31 cells, so
+// no weight there wraps). The weights never grow from one move to the next.
+inline std::int64_t positive_weights(std::int64_t core_size, std::int64_t m, std::int64_t n) {
+  const std::int64_t high = core_size - m;
+  const std::int64_t low = std::max<std::int64_t>(core_size - m - n + 1, 0);
+  if (high < 256 || n <= 0) return 0;
+  return weight_prefix(high + 1) - weight_prefix(low);
+}
+
+}  // namespace bombsight
