@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all run test test-sanitize install fuzz clean
+.PHONY: all run test test-sanitize bench install fuzz clean
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -22,6 +22,14 @@ test-sanitize:
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Micro-benchmarks of the scorers, then whole searches timed against bombsight-model, the same
+# program scoring cell by cell on one thread.
+bench:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench compare_programs bombsight bombsight-model
+	./$(BUILD)/bench/scorer_bench
+	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
 
 # Installs bin/bombsight and share/man/man1/bombsight.1 under PREFIX.
 install: all

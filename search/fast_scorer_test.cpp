@@ -75,6 +75,16 @@ void check_candidates(const Sizes& sizes, int candidates, std::uint32_t seed) {
       pair = {draw_value(random, sizes.core_size), draw_value(random, sizes.core_size)};
       if (pair.increment == 0 && random() % 4 != 0) pair.increment = 1;
     }
+    // Generators sharing one step, exactly or modulo the core, take a path of their own.
+    if (random() % 3 == 0) {
+      const std::int64_t step = pairs[0].increment;
+      for (Pair& pair : pairs) {
+        const std::int64_t shifted =
+            step + static_cast<std::int64_t>(random() % 3) * sizes.core_size;
+        pair.increment = shifted > int32_max ? static_cast<std::int32_t>(step)
+                                             : static_cast<std::int32_t>(shifted);
+      }
+    }
     pairs[0].offset = 0;
     const std::int32_t exact = scorers.model(pairs);
     ASSERT_EQ(scorers.fast(pairs, int32_min), exact)
@@ -119,6 +129,22 @@ TEST(FastScorer, AgreesWithTheModelOnHugeCores) {
     for (const auto& pairs : candidates) {
       EXPECT_EQ(scorers.fast(pairs, int32_min), scorers.model(pairs)) << s.core_size;
     }
+  }
+}
+
+TEST(FastScorer, AgreesWithTheModelWhenGeneratorsShareCells) {
+  // Same steps with offsets on each other's paths: one generator walks behind another.
+  Scorers scorers(1000, 100);
+  const std::vector<Pair> candidates[] = {
+      {{0, 7}, {0, 7}},                // one cell, one volley: the first bombs
+      {{0, 7}, {14, 7}},               // the second runs two moves ahead of the first
+      {{14, 7}, {0, 7}},               // and behind
+      {{0, 10}, {30, 10}, {0, 10}},    // a period of 100 moves
+      {{0, 250}, {125, 250}},          // a period shorter than the other's lead
+      {{5, 3}, {5, 1003}, {8, -997}},  // the same step written three ways
+  };
+  for (const auto& pairs : candidates) {
+    EXPECT_EQ(scorers.fast(pairs, int32_min), scorers.model(pairs)) << pairs[1].offset;
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 enum : std::int32_t { entry_empty, entry_scored, entry_cut };
 
-constexpr std::size_t first_entries = 1024;
+constexpr std::size_t first_buckets = 256;
 constexpr std::size_t most_bytes = std::size_t{32} << 20;
 
 std::int32_t reduce(std::int32_t value, std::int32_t core_size) {
@@ -34,14 +34,14 @@ ScoreMemo::ScoreMemo(std::int32_t core_size, int generator_count)
     : core_size_(core_size),
       key_size_(2 * static_cast<std::size_t>(generator_count)),
       stride_(key_size_ + 2),
-      max_entries_(std::bit_floor(most_bytes / (stride_ * sizeof(std::int32_t)))) {
-  const std::size_t bytes = max_entries_ * stride_ * sizeof(std::int32_t);
+      max_buckets_(std::bit_floor(most_bytes / (bucket_entries * stride_ * sizeof(std::int32_t)))) {
+  const std::size_t bytes = max_buckets_ * bucket_entries * stride_ * sizeof(std::int32_t);
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw std::bad_alloc();
   // Entries land all over the table: huge pages, where the system has them, save most faults.
   madvise(memory, bytes, MADV_HUGEPAGE);
   table_ = {static_cast<std::int32_t*>(memory), Unmap{bytes}};
-  mask_ = std::min(first_entries, max_entries_) - 1;
+  mask_ = std::min(first_buckets, max_buckets_) - 1;
 }
 
 void ScoreMemo::Unmap::operator()(std::int32_t* table) const { munmap(table, bytes); }
@@ -67,40 +67,59 @@ ScoreMemo::Key ScoreMemo::key_of(std::span<const Pair> pairs) const {
   return key;
 }
 
-bool ScoreMemo::find(const Key& key, Result& result) const {
-  const std::int32_t* found = entry(key.hash);
-  if (found[0] == entry_empty ||
-      !std::equal(found + 2, found + 2 + key_size_, key.values.begin())) {
-    return false;
+std::int32_t* ScoreMemo::match(std::int32_t* bucket, const Key& key) const {
+  for (std::size_t i = 0; i < bucket_entries; ++i) {
+    std::int32_t* entry = bucket + i * stride_;
+    if (entry[0] != entry_empty &&
+        std::equal(entry + 2, entry + 2 + key_size_, key.values.begin())) {
+      return entry;
+    }
   }
+  return nullptr;
+}
+
+bool ScoreMemo::find(const Key& key, Result& result) const {
+  const std::int32_t* found = match(bucket(key.hash), key);
+  if (found == nullptr) return false;
   result = found[0] == entry_cut ? Result() : Result(found[1]);
   return true;
 }
 
 void ScoreMemo::remember(const Key& key, Result result) {
-  std::int32_t* slot = &table_[(key.hash & mask_) * stride_];
-  // Kept at most half full while it may grow, so that few results are lost to collisions.
-  if (slot[0] == entry_empty && ++stored_ * 2 > mask_ + 1 && mask_ + 1 < max_entries_) {
-    grow();
-    slot = &table_[(key.hash & mask_) * stride_];
+  std::int32_t* entry = match(bucket(key.hash), key);
+  if (entry == nullptr) {
+    // Kept at most half full while it may grow, so that few results are lost.
+    if (++stored_ * 2 > (mask_ + 1) * bucket_entries && mask_ + 1 < max_buckets_) grow();
+    std::int32_t* home = bucket(key.hash);
+    // An empty entry if there is one, else one chosen by the hash makes room.
+    entry = home + ((key.hash >> 60) % bucket_entries) * stride_;
+    for (std::size_t i = 0; i < bucket_entries; ++i) {
+      if (home[i * stride_] == entry_empty) {
+        entry = home + i * stride_;
+        break;
+      }
+    }
+    std::copy(key.values.begin(), key.values.begin() + key_size_, entry + 2);
   }
-  slot[0] = result ? entry_scored : entry_cut;
-  slot[1] = result.value_or(0);
-  std::copy(key.values.begin(), key.values.begin() + key_size_, slot + 2);
+  entry[0] = result ? entry_scored : entry_cut;
+  entry[1] = result.value_or(0);
 }
 
-// Doubles the table in place: an entry either stays or moves to the same place in the new half,
-// depending on the next bit of its hash.
+// Doubles the table in place: an entry either stays in its bucket or moves to the same place in
+// the new half, depending on the next bit of its hash.
 void ScoreMemo::grow() {
   const std::size_t half = mask_ + 1;
   mask_ = 2 * half - 1;
-  for (std::size_t slot = 0; slot < half; ++slot) {
-    std::int32_t* old = &table_[slot * stride_];
-    if (old[0] == entry_empty) continue;
-    const std::uint64_t hash = hash_of(std::span<const std::int32_t>(old + 2, key_size_));
-    if ((hash & half) == 0) continue;
-    std::copy(old, old + stride_, &table_[(slot + half) * stride_]);
-    old[0] = entry_empty;
+  const std::size_t bucket_values = bucket_entries * stride_;
+  for (std::size_t b = 0; b < half; ++b) {
+    for (std::size_t i = 0; i < bucket_entries; ++i) {
+      std::int32_t* old = &table_[b * bucket_values + i * stride_];
+      if (old[0] == entry_empty) continue;
+      const std::uint64_t hash = hash_of(std::span<const std::int32_t>(old + 2, key_size_));
+      if ((hash & half) == 0) continue;
+      std::copy(old, old + stride_, &table_[(b + half) * bucket_values + i * stride_]);
+      old[0] = entry_empty;
+    }
   }
 }
 
