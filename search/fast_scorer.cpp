@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <new>
 #include <numeric>
 
 #include "search/same_step_scorer.h"
@@ -59,7 +60,10 @@ ScoringTables::ScoringTables(std::int32_t core_size, std::int32_t target_size)
 
 FastScorer::FastScorer(const ScoringTables& tables)
     : tables_(tables),
-      touched_(static_cast<std::size_t>((2 * std::int64_t{tables.core_size()} + 63) / 64)) {}
+      words_(static_cast<std::size_t>((2 * std::int64_t{tables.core_size()} + 63) / 64)),
+      touched_(static_cast<std::uint64_t*>(std::calloc(words_, sizeof(std::uint64_t)))) {
+  if (!touched_) throw std::bad_alloc();
+}
 
 void FastScorer::mark(std::int64_t cell) {
   const std::int64_t twin = cell + tables_.core_size();
@@ -138,6 +142,8 @@ std::optional<std::int64_t> FastScorer::simulate_many(const Plan& plan, const Sc
   const std::int64_t gap_limit = tables_.gap_limit();
   std::array<std::int64_t, max_generators> position = plan.start;
   std::array<bool, max_generators> bombs{};
+  // The empty runs beside each cell marked in this volley, once all of them are marked.
+  std::array<std::int64_t, max_generators> before{}, after{};
   std::uint64_t score = 0;
   std::int64_t moves = 0;
   std::int64_t run_bounds = 0;
@@ -152,30 +158,43 @@ std::optional<std::int64_t> FastScorer::simulate_many(const Plan& plan, const Sc
     // The cells all generators stand on count as touched for every gap of this volley; a cell
     // two generators share is bombed by the first of them only.
     for (std::int64_t g = 0; g < plan.generators; ++g) {
-      const std::int64_t cell = position[static_cast<std::size_t>(g)];
-      const bool bomb = !touched(cell);
-      bombs[static_cast<std::size_t>(g)] = bomb;
-      if (!bomb) continue;
+      const auto i = static_cast<std::size_t>(g);
+      const std::int64_t cell = position[i];
+      bombs[i] = !touched(cell);
+      if (!bombs[i]) continue;
       mark(cell);
       if constexpr (bounded) {
         if (volley == 0 && g == 0) {
           run_bounds = tables_.run_bound(core_size - 1);
+          before[i] = after[i] = core_size - 1;
         } else {
-          run_bounds += tables_.split_change(empty_before(cell, tables_.measure_limit()),
-                                             empty_after(cell, tables_.measure_limit()));
+          before[i] = empty_before(cell, tables_.measure_limit());
+          after[i] = empty_after(cell, tables_.measure_limit());
+          run_bounds += tables_.split_change(before[i], after[i]);
+        }
+        // The runs next to cells marked earlier in this volley may end at this one.
+        for (std::int64_t e = 0; e < g; ++e) {
+          const auto j = static_cast<std::size_t>(e);
+          if (!bombs[j]) continue;
+          const std::int64_t ahead =
+              cell >= position[j] ? cell - position[j] : cell - position[j] + core_size;
+          after[j] = std::min(after[j], ahead - 1);
+          before[j] = std::min(before[j], core_size - ahead - 1);
         }
       }
     }
     const std::int64_t turns = volley + 1 == plan.volleys ? plan.last_turn + 1 : plan.generators;
     for (std::int64_t g = 0; g < turns; ++g) {
-      std::int64_t& cell = position[static_cast<std::size_t>(g)];
-      if (bombs[static_cast<std::size_t>(g)]) {
+      const auto i = static_cast<std::size_t>(g);
+      std::int64_t& cell = position[i];
+      if (bombs[i]) {
         const std::int64_t gap =
-            std::min(empty_before(cell, gap_limit), empty_after(cell, gap_limit));
+            bounded ? std::min({before[i], after[i], gap_limit})
+                    : std::min(empty_before(cell, gap_limit), empty_after(cell, gap_limit));
         score += static_cast<std::uint64_t>(gap * bomb_weight(tables_.core_size(), moves));
       }
       ++moves;
-      cell += plan.step[static_cast<std::size_t>(g)];
+      cell += plan.step[i];
       if (cell >= core_size) cell -= core_size;
     }
   }
@@ -223,7 +242,7 @@ std::optional<std::int32_t> FastScorer::score(std::span<const Pair> pairs,
                               .period = plan.volleys},
                              limit, bounded);
   } else {
-    std::fill(touched_.begin(), touched_.end(), 0);
+    std::fill(touched_.get(), touched_.get() + words_, 0);
     score = bounded ? simulate_many<true>(plan, limit) : simulate_many<false>(plan, limit);
   }
   if (!score) return std::nullopt;

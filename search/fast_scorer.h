@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -84,7 +86,13 @@ class FastScorer {
   const ScoringTables& tables_;
   // Cell x is kept at bit x and again at bit x + core_size, so that a scan in either direction
   // from any cell reads one straight stretch of bits.
-  std::vector<std::uint64_t> touched_;
+  // Zeroed by the system and only touched once a candidate needs it: a huge core whose
+  // candidates all share one step never costs its pages.
+  struct Free {
+    void operator()(std::uint64_t* words) const { std::free(words); }
+  };
+  std::size_t words_;
+  std::unique_ptr<std::uint64_t[], Free> touched_;
 };
 
 }  // namespace bombsight

@@ -103,7 +103,24 @@ TEST(FastScorer, AgreesWithTheModelOnSmallCores) {
   for (int run = 0; run < 300; ++run) {
     Sizes sizes = {static_cast<std::int32_t>(1 + random() % 3000),
                    static_cast<std::int32_t>(1 + random() % 300)};
-    check_candidates(sizes, 100, static_cast<std::uint32_t>(run));
+    check_candidates(sizes, 600, static_cast<std::uint32_t>(run));
+  }
+}
+
+TEST(FastScorer, AgreesWithTheModelOnTinyCores) {
+  // Few cells: generators keep meeting on each other's cells and paths. Below 256 cells only the
+  // negative weights late in a simulation count, so a few cores just above matter most.
+  for (std::int32_t core_size = 1; core_size <= 40; ++core_size) {
+    for (std::int32_t target_size : {1, 2, 5, 100}) {
+      check_candidates({core_size, target_size}, 300,
+                       static_cast<std::uint32_t>(core_size * 7 + target_size));
+    }
+  }
+  for (std::int32_t core_size : {256, 257, 260, 288, 300, 320, 512}) {
+    for (std::int32_t target_size : {1, 3, 40}) {
+      check_candidates({core_size, target_size}, 1500,
+                       static_cast<std::uint32_t>(core_size + target_size));
+    }
   }
 }
 

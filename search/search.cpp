@@ -157,11 +157,9 @@ class ParallelSearch {
   void take_ready_or_help() {
     take_ready();
     if (pool_.empty() || pool_.front_ready()) return;
-    if (!pool_.help()) {
-      // Everything submitted is being scored elsewhere; the break key is served meanwhile.
-      take_pending_break();
-      std::this_thread::yield();
-    }
+    // The break key is served between batches while the search thread waits or helps.
+    take_pending_break();
+    if (!pool_.help()) std::this_thread::yield();
   }
 
   const RunSetup& run_;
@@ -200,8 +198,8 @@ void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uin
 void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out) {
   try {
     parallel_search.emplace(run, table, out);
-  } catch (const std::bad_alloc&) {
-    // The bit-packed cores of the fast scorers do not fit beside the core itself.
+  } catch (const std::exception&) {
+    // No memory for the fast scorers beside the core, or no threads: the core itself still does.
     search_with_model(run, table, core, out);
     return;
   }
