@@ -6,8 +6,8 @@
 #include <new>
 #include <numeric>
 
+#include "search/core_math.h"
 #include "search/same_step_scorer.h"
-#include "search/weights.h"
 
 namespace bombsight {
 namespace {
@@ -209,8 +209,8 @@ std::optional<std::int32_t> FastScorer::score(std::span<const Pair> pairs,
   plan.generators = static_cast<std::int64_t>(pairs.size());
   for (std::size_t g = 0; g < pairs.size(); ++g) {
     if (pairs[g].increment == 0) return 0;
-    plan.start[g] = ((std::int64_t{pairs[g].offset} % core_size) + core_size) % core_size;
-    plan.step[g] = ((std::int64_t{pairs[g].increment} % core_size) + core_size) % core_size;
+    plan.start[g] = reduce_into_core(pairs[g].offset, core_size);
+    plan.step[g] = reduce_into_core(pairs[g].increment, core_size);
     // A generator is back on its start after core_size / gcd(step, core_size) of its moves.
     const std::int64_t period = core_size / std::gcd(plan.step[g], core_size);
     if (g == 0 || period < plan.volleys) {

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "search/core_math.h"
 #include "search/generator.h"
-#include "search/weights.h"
 
 namespace bombsight {
 

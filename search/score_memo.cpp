@@ -6,6 +6,8 @@
 #include <bit>
 #include <new>
 
+#include "search/core_math.h"
+
 namespace bombsight {
 namespace {
 
@@ -13,11 +15,6 @@ enum : std::int32_t { entry_empty, entry_scored, entry_cut };
 
 constexpr std::size_t first_buckets = 256;
 constexpr std::size_t most_bytes = std::size_t{32} << 20;
-
-std::int32_t reduce(std::int32_t value, std::int32_t core_size) {
-  const std::int64_t cell = std::int64_t{value} % core_size;
-  return static_cast<std::int32_t>(cell < 0 ? cell + core_size : cell);
-}
 
 std::uint64_t hash_of(std::span<const std::int32_t> key) {
   std::uint64_t hash = 0x9e3779b97f4a7c15u;
@@ -53,8 +50,8 @@ ScoreMemo::Key ScoreMemo::key_of(std::span<const Pair> pairs) const {
   bool mirror = false, decided = false;
   for (std::size_t g = 0; g < pairs.size(); ++g) {
     for (std::size_t half = 0; half < 2; ++half) {
-      const std::int32_t value =
-          reduce(half == 0 ? pairs[g].offset : pairs[g].increment, core_size_);
+      const auto value = static_cast<std::int32_t>(
+          reduce_into_core(half == 0 ? pairs[g].offset : pairs[g].increment, core_size_));
       const std::int32_t mirrored = value == 0 ? 0 : core_size_ - value;
       if (!decided && value != mirrored) {
         mirror = mirrored < value;

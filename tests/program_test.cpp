@@ -83,7 +83,12 @@ TEST(Program, ReportsACoreThatCannotBeAllocated) {
             "bombsight 1.0 - finds the best bombing steps for Core War\n\n"
             "Core size: [8000] Target size: [100] Increment value or generator #1: "
             "   Offset value or generator #2: ");
+#ifdef BOMBSIGHT_SANITIZED
+  // The sanitizer's allocator says why it refused, in a line of its own before the message.
+  EXPECT_TRUE(result.err.ends_with("\nCannot allocate core memory\n")) << result.err;
+#else
   EXPECT_EQ(result.err, "Cannot allocate core memory\n");
+#endif
   EXPECT_EQ(result.status, 1);
 }
 

@@ -5,6 +5,14 @@
 
 namespace bombsight {
 
+// `value` as a cell of the core: its remainder modulo core_size, taken in 0 .. core_size - 1 also
+// for negative values.
+inline std::int64_t reduce_into_core(std::int64_t value, std::int64_t core_size) {
+  if (value >= 0 && value < core_size) return value;  // the usual case, without a division
+  const std::int64_t cell = value % core_size;
+  return cell < 0 ? cell + core_size : cell;
+}
+
 // The weight of a bomb after `moves` moves: (core_size - moves) >> 8, with the move count
 // wrapping like every 32-bit value of the simulation.
 inline std::int32_t bomb_weight(std::int64_t core_size, std::int64_t moves) {
