@@ -165,10 +165,29 @@ TEST(FastScorer, AgreesWithTheModelWhenGeneratorsShareCells) {
   }
 }
 
+TEST(FastScorer, AgreesWithTheModelOnEveryStepOfSmallCores) {
+  // A lone generator's score comes from a few division steps, not a simulation: check them all.
+  for (std::int32_t core_size = 1; core_size <= 300; ++core_size) {
+    for (std::int32_t target_size : {1, 7, 100}) {
+      Scorers scorers(core_size, target_size);
+      for (std::int32_t step = 1; step <= core_size; ++step) {
+        const Pair pairs[] = {{0, step}};
+        ASSERT_EQ(scorers.fast(pairs, int32_min), scorers.model(pairs))
+            << "core " << core_size << " target " << target_size << " step " << step;
+      }
+    }
+  }
+}
+
 TEST(FastScorer, CutsCandidatesThatCannotBeatTheBar) {
   Scorers scorers(8000, 100);
-  const Pair one_step[] = {{0, 1}};
-  EXPECT_EQ(scorers.fast(one_step, scorers.model(one_step) + 100000), std::nullopt);
+  const std::vector<Pair> candidates[] = {
+      {{0, 1}, {4000, 1}},  // one step
+      {{0, 1}, {4000, 3}},  // two
+  };
+  for (const auto& pairs : candidates) {
+    EXPECT_EQ(scorers.fast(pairs, scorers.model(pairs) + 100000), std::nullopt);
+  }
 }
 
 TEST(FastScorer, StopsWhenCancelled) {
@@ -176,8 +195,8 @@ TEST(FastScorer, StopsWhenCancelled) {
   FastScorer scorer(tables);
   ScoreLimit limit;
   limit.cancelled = true;
-  const Pair pairs[] = {{0, 3044}};
-  EXPECT_EQ(scorer.score(pairs, limit), std::nullopt);
+  const std::vector<Pair> candidates[] = {{{0, 3044}, {4000, 3044}}, {{0, 3044}, {4000, 3}}};
+  for (const auto& pairs : candidates) EXPECT_EQ(scorer.score(pairs, limit), std::nullopt);
 }
 
 }  // namespace
