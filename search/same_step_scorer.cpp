@@ -138,23 +138,24 @@ std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const
   return static_cast<std::int64_t>(score);
 }
 
+using CountedScorer = std::optional<std::int64_t> (*)(const SameStepCandidate&, const ScoreLimit&,
+                                                      bool);
+
 template <std::size_t... counts>
-std::optional<std::int64_t> dispatch(const SameStepCandidate& candidate, const ScoreLimit& limit,
-                                     bool bounded, std::index_sequence<counts...>) {
-  std::optional<std::int64_t> score;
-  ((candidate.starts.size() == counts + 1
-        ? (score = score_with<counts + 1>(candidate, limit, bounded), true)
-        : false) ||
-   ...);
-  return score;
+constexpr std::array<CountedScorer, sizeof...(counts)> counted_scorers(
+    std::index_sequence<counts...>) {
+  return {&score_with<counts + 1>...};
 }
+
+// score_with<n> for n generators, at index n - 1.
+constexpr auto scorers_by_count = counted_scorers(std::make_index_sequence<max_generators>());
 
 }  // namespace
 
 std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
                                              const ScoreLimit& limit, bool bounded) {
   if (candidate.starts.size() == 1) return score_lone(candidate);
-  return dispatch(candidate, limit, bounded, std::make_index_sequence<max_generators>());
+  return scorers_by_count[candidate.starts.size() - 1](candidate, limit, bounded);
 }
 
 }  // namespace bombsight

@@ -1,0 +1,137 @@
+#include "search/parallel_search.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "console/break_hook.h"
+#include "search/enumerate_candidates.h"
+#include "search/fast_scorer.h"
+#include "search/score_memo.h"
+#include "search/scoring_pool.h"
+
+namespace bombsight {
+namespace {
+
+bool has_zero_increment(std::span<const Pair> pairs) {
+  return std::any_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.increment == 0; });
+}
+
+// Everything the parallel search keeps while it runs. It outlives the search itself: whichever way
+// the program ends, even by exit() from the break prompt, its destructor stops the workers first.
+class ParallelSearch {
+ public:
+  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out)
+      : run_(run),
+        table_(table),
+        out_(out),
+        tables_(run.core_size, run.target_size),
+        memo_(run.core_size, run.generator_count),
+        keys_(ScoringPool::batch_count * ScoringPool::batch_size),
+        pool_(tables_, limit_, run.generator_count, worker_count()) {
+    limit_.threshold = table.back().score;
+  }
+
+  const ExpressionText* run() {
+    const ExpressionText* failed = enumerate_candidates(run_, [this](std::span<const Pair> pairs) {
+      take_pending_break();
+      add(pairs);
+    });
+    if (batch_ != nullptr) submit();
+    while (!pool_.empty()) take_ready_or_help();
+    return failed;
+  }
+
+ private:
+  static int worker_count() {
+    // The search thread scores too whenever it would wait.
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+  }
+
+  ScoreMemo::Key& key(std::uint64_t batch, std::size_t i) {
+    return keys_[(batch % ScoringPool::batch_count) * ScoringPool::batch_size + i];
+  }
+
+  void add(std::span<const Pair> pairs) {
+    if (batch_ == nullptr) {
+      while (pool_.full()) take_ready_or_help();
+      batch_ = &pool_.next_batch();
+    }
+    const std::size_t i = batch_->size();
+    if (pairs.empty() || has_zero_increment(pairs)) {
+      const ScoringPool::Result zero = 0;
+      batch_->add(pairs, &zero);
+    } else {
+      batch_->add(pairs, nullptr);
+      ScoreMemo::Key& k = key(submitted_, i);
+      k = memo_.key_of(pairs);
+      memo_.prefetch(k);
+    }
+    if (batch_->full()) submit();
+  }
+
+  // Looks the batch up in the memo, now that its entries are in the cache, and hands it over.
+  void submit() {
+    for (std::size_t i = 0; i < batch_->size(); ++i) {
+      ScoringPool::Result result;
+      if (batch_->scored(i) && memo_.find(key(submitted_, i), result)) batch_->know(i, result);
+    }
+    pool_.submit();
+    ++submitted_;
+    batch_ = nullptr;
+    take_ready();
+  }
+
+  // Offers every scored batch at the front of the queue to the results table, in order.
+  void take_ready() {
+    while (!pool_.empty() && pool_.front_ready()) {
+      const ScoringPool::Batch& batch = pool_.front();
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const ScoringPool::Result& result = batch.result(i);
+        if (batch.scored(i)) memo_.remember(key(taken_, i), result);
+        // A cut candidate could not beat the last row when it was scored, and that row only
+        // rises.
+        if (result && record_candidate(table_, batch.pairs(i), *result, run_.core_size, out_)) {
+          limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
+        }
+      }
+      pool_.pop();
+      ++taken_;
+    }
+  }
+
+  void take_ready_or_help() {
+    take_ready();
+    if (pool_.empty() || pool_.front_ready()) return;
+    // The break key is served between batches while the search thread waits or helps.
+    take_pending_break();
+    if (!pool_.help()) std::this_thread::yield();
+  }
+
+  const RunSetup& run_;
+  BestTable& table_;
+  std::FILE* out_;
+  ScoringTables tables_;
+  ScoreLimit limit_;
+  ScoreMemo memo_;
+  std::vector<ScoreMemo::Key> keys_;  // the memo keys of the batches in the pool
+  ScoringPool pool_;
+  ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
+  std::uint64_t submitted_ = 0;
+  std::uint64_t taken_ = 0;
+};
+
+std::optional<ParallelSearch> parallel_search;
+
+}  // namespace
+
+const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out) {
+  parallel_search.emplace(run, table, out);
+  const ExpressionText* failed = parallel_search->run();
+  parallel_search.reset();
+  return failed;
+}
+
+}  // namespace bombsight
