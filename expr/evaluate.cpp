@@ -120,51 +120,38 @@ std::int32_t apply_operator(std::int32_t left, std::int32_t right, Operator op) 
   return 0;
 }
 
-// A malformed two-character operator swallows its second character too, so "5 = 2" fails on the
-// operator rather than on a missing operand; the NUL is never swallowed.
+// How each operator is written, the two-character ones first so that "<=" is not read as "<".
+struct Spelling {
+  char first;
+  char second;  // '\0' for an operator of one character
+  Operator op;
+};
+constexpr Spelling spellings[] = {
+    {'=', '=', Operator::equal},         {'!', '=', Operator::not_equal},
+    {'>', '=', Operator::greater_equal}, {'<', '=', Operator::less_equal},
+    {'&', '&', Operator::logical_and},   {'|', '|', Operator::logical_or},
+    {'<', '\0', Operator::less},         {'>', '\0', Operator::greater},
+    {'*', '\0', Operator::multiply},     {'/', '\0', Operator::divide},
+    {'%', '\0', Operator::remainder},    {'+', '\0', Operator::add},
+    {'-', '\0', Operator::subtract},
+};
+
+// A malformed two-character operator ("=", "!", "&" or "|" alone) swallows its second character
+// too, so "5 = 2" fails on the operator rather than on a missing operand; the NUL is never
+// swallowed.
 const char* read_operator(const char* position, Operator& op) {
   // The caller stopped on a character other than NUL, so the one after it may be read.
   const char first = position[0];
   const char second = position[1];
-  const char* const after_malformed = second == '\0' ? position + 1 : position + 2;
-  switch (first) {
-    case '*':
-      op = Operator::multiply;
-      return position + 1;
-    case '/':
-      op = Operator::divide;
-      return position + 1;
-    case '%':
-      op = Operator::remainder;
-      return position + 1;
-    case '+':
-      op = Operator::add;
-      return position + 1;
-    case '-':
-      op = Operator::subtract;
-      return position + 1;
-    case '<':
-      op = second == '=' ? Operator::less_equal : Operator::less;
-      return second == '=' ? position + 2 : position + 1;
-    case '>':
-      op = second == '=' ? Operator::greater_equal : Operator::greater;
-      return second == '=' ? position + 2 : position + 1;
-    case '=':
-      op = second == '=' ? Operator::equal : Operator::unrecognised;
-      return after_malformed;
-    case '!':
-      op = second == '=' ? Operator::not_equal : Operator::unrecognised;
-      return after_malformed;
-    case '&':
-      op = second == '&' ? Operator::logical_and : Operator::unrecognised;
-      return after_malformed;
-    case '|':
-      op = second == '|' ? Operator::logical_or : Operator::unrecognised;
-      return after_malformed;
-    default:
-      op = Operator::unrecognised;
-      return position + 1;
+  for (const Spelling& spelling : spellings) {
+    if (spelling.first == first && (spelling.second == '\0' || spelling.second == second)) {
+      op = spelling.op;
+      return position + (spelling.second == '\0' ? 1 : 2);
+    }
   }
+  op = Operator::unrecognised;
+  const bool malformed = first == '=' || first == '!' || first == '&' || first == '|';
+  return position + (malformed && second != '\0' ? 2 : 1);
 }
 
 // Literals have no sign; a run too large for 32 bits saturates instead of wrapping, however many
