@@ -12,8 +12,10 @@
 namespace bombsight {
 namespace {
 
-// Upper bounds are kept only for cores whose bound arithmetic stays far inside 64 bits.
+// Upper bounds are kept only for cores whose bound arithmetic stays far inside 64 bits, and for
+// gap limits whose table of run bounds stays small.
 constexpr std::int64_t largest_bounded_core = std::int64_t{1} << 24;
+constexpr std::int64_t longest_exact_run = std::int64_t{1} << 20;
 
 }  // namespace
 
@@ -27,10 +29,10 @@ ScoringTables::ScoringTables(std::int32_t core_size, std::int32_t target_size)
     : core_size_(core_size),
       gap_limit_(static_cast<std::int32_t>(std::min<std::int64_t>(
           std::int64_t{target_size} + 1, std::max<std::int64_t>(core_size - 1, 0)))) {
-  if (core_size > largest_bounded_core || gap_limit_ == 0) return;
-  bounds_usable_ = true;
   const std::int64_t v_max = gap_limit_;
   const std::int64_t exact_limit = std::min<std::int64_t>(2 * v_max, core_size - 1);
+  if (core_size > largest_bounded_core || v_max == 0 || exact_limit > longest_exact_run) return;
+  bounds_usable_ = true;
   measure_limit_ = exact_limit + 1;
   double alpha = 0;
   for (std::int64_t v = 1; v <= v_max; ++v) alpha += 1.0 / static_cast<double>(v + 1);

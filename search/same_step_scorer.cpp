@@ -9,15 +9,6 @@
 
 namespace bombsight {
 
-// Generator g stands on s_g + n * step in volley n, where every generator h has touched
-// s_h + k * step for k = 0 .. n (its cell of this volley is marked when the volley starts). The
-// distance from g's cell back to such a cell is (s_g - s_h + p * step) mod core_size with
-// p = n - k, so over the whole history it is the running minimum of one arithmetic sequence per
-// pair (g, h), and the distance forward is the same with the residue negated. A residue of 0
-// means that both stand on one cell: h touched it in an earlier volley (p > 0), or stands there
-// in this one and comes first; from then on g only ever walks h's old path and bombs nothing.
-// The running minima never grow, so neither does any generator's gap. Distances beyond
-// gap_limit + 1 make no difference to a gap, so the minima start there.
 namespace {
 
 // Sum of the bomb weights of the moves from .. until - 1, all before the move count reaches the
@@ -67,6 +58,15 @@ std::int64_t score_lone(const SameStepCandidate& candidate) {
   return static_cast<std::int64_t>(score);
 }
 
+// Generator g stands on s_g + n * step in volley n, where every generator h has touched
+// s_h + k * step for k = 0 .. n (its cell of this volley is marked when the volley starts). The
+// distance from g's cell back to such a cell is (s_g - s_h + p * step) mod core_size with
+// p = n - k, so over the whole history it is the running minimum of one arithmetic sequence per
+// pair (g, h), and the distance forward is the same with the residue negated. A residue of 0
+// means that both stand on one cell: h touched it in an earlier volley (p > 0), or stands there
+// in this one and comes first; from then on g only ever walks h's old path and bombs nothing.
+// The running minima never grow, so neither does any generator's gap. Distances beyond
+// gap_limit + 1 make no difference to a gap, so the minima start there.
 // The number of generators is a template parameter so that the loops over pairs unroll.
 template <std::size_t count>
 std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const ScoreLimit& limit,

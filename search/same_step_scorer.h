@@ -20,7 +20,7 @@ struct SameStepCandidate {
 
 // Scores such a candidate exactly like the cell-by-cell simulation, without a core: every bomb's
 // nearest touched cells follow from running minima of a few arithmetic sequences. With `bounded`
-// (no 32-bit sum can wrap) it gives up, returning nothing, once the score provably cannot exceed
+// (no 32-bit sum can wrap) it may give up, returning nothing, once the score provably cannot exceed
 // limit.threshold; it also gives up when the limit is cancelled. Otherwise the result is the score
 // modulo 2^64, which wraps to the 32-bit one.
 std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
