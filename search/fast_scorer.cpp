@@ -16,6 +16,7 @@ namespace {
 // gap limits whose table of run bounds stays small.
 constexpr std::int64_t largest_bounded_core = std::int64_t{1} << 24;
 constexpr std::int64_t longest_exact_run = std::int64_t{1} << 20;
+constexpr std::int64_t longest_scan = 4096;
 
 }  // namespace
 
@@ -112,6 +113,17 @@ std::int64_t FastScorer::empty_after(std::int64_t cell, std::int64_t limit) cons
   return limit;
 }
 
+// The gap at `cell`: the shorter of the empty runs on its two sides, at most `limit`. Both sides
+// are scanned to a growing reach, so the cost follows the shorter run, not the longer.
+std::int64_t FastScorer::gap_at(std::int64_t cell, std::int64_t limit) const {
+  for (std::int64_t reach = std::min<std::int64_t>(limit, 64);;
+       reach = std::min(limit, 4 * reach)) {
+    const std::int64_t before = empty_before(cell, reach);
+    const std::int64_t after = empty_after(cell, reach);
+    if (before < reach || after < reach || reach == limit) return std::min(before, after);
+  }
+}
+
 // A candidate reduced to what its simulation needs.
 struct FastScorer::Plan {
   std::array<std::int64_t, max_generators> start{};
@@ -144,6 +156,9 @@ std::optional<std::int64_t> FastScorer::simulate_many(const Plan& plan, const Sc
   const std::int64_t gap_limit = tables_.gap_limit();
   std::array<std::int64_t, max_generators> position = plan.start;
   std::array<bool, max_generators> bombs{};
+  // Runs are measured for the bound only this far: a long scan at every bomb would cost more
+  // than the bound saves.
+  const std::int64_t measure = std::min<std::int64_t>(tables_.measure_limit(), longest_scan);
   // The empty runs beside each cell marked in this volley, once all of them are marked.
   std::array<std::int64_t, max_generators> before{}, after{};
   std::uint64_t score = 0;
@@ -170,9 +185,13 @@ std::optional<std::int64_t> FastScorer::simulate_many(const Plan& plan, const Sc
           run_bounds = tables_.run_bound(core_size - 1);
           before[i] = after[i] = core_size - 1;
         } else {
-          before[i] = empty_before(cell, tables_.measure_limit());
-          after[i] = empty_after(cell, tables_.measure_limit());
-          run_bounds += tables_.split_change(before[i], after[i]);
+          before[i] = empty_before(cell, measure);
+          after[i] = empty_after(cell, measure);
+          // Splitting a run never raises the bound, so a run too long to measure cheaply may
+          // keep the bound it had.
+          if (std::max(before[i], after[i]) < measure || measure == tables_.measure_limit()) {
+            run_bounds += tables_.split_change(before[i], after[i]);
+          }
         }
         // The runs next to cells marked earlier in this volley may end at this one.
         for (std::int64_t e = 0; e < g; ++e) {
@@ -190,9 +209,11 @@ std::optional<std::int64_t> FastScorer::simulate_many(const Plan& plan, const Sc
       const auto i = static_cast<std::size_t>(g);
       std::int64_t& cell = position[i];
       if (bombs[i]) {
+        // The runs measured when the cells were marked decide the gap unless both were cut short.
         const std::int64_t gap =
-            bounded ? std::min({before[i], after[i], gap_limit})
-                    : std::min(empty_before(cell, gap_limit), empty_after(cell, gap_limit));
+            bounded && (std::min(before[i], after[i]) < measure || measure >= gap_limit)
+                ? std::min({before[i], after[i], gap_limit})
+                : gap_at(cell, gap_limit);
         score += static_cast<std::uint64_t>(gap * bomb_weight(tables_.core_size(), moves));
       }
       ++moves;

@@ -82,6 +82,7 @@ class FastScorer {
   bool touched(std::int64_t cell) const;
   std::int64_t empty_before(std::int64_t cell, std::int64_t limit) const;
   std::int64_t empty_after(std::int64_t cell, std::int64_t limit) const;
+  std::int64_t gap_at(std::int64_t cell, std::int64_t limit) const;
 
   const ScoringTables& tables_;
   // Cell x is kept at bit x and again at bit x + core_size, so that a scan in either direction

@@ -125,8 +125,8 @@ TEST(FastScorer, AgreesWithTheModelOnTinyCores) {
 }
 
 TEST(FastScorer, AgreesWithTheModelOnPlayersCores) {
-  const Sizes sizes[] = {{8000, 100},   {8000, 1}, {8000, 5000}, {55440, 100}, {65536, 300},
-                         {70000, 2000}, {800, 10}, {256, 100},   {257, 1}};
+  const Sizes sizes[] = {{8000, 100},   {8000, 1},       {8000, 5000}, {55440, 100}, {65536, 300},
+                         {70000, 2000}, {100000, 20000}, {800, 10},    {256, 100},   {257, 1}};
   for (const Sizes& s : sizes) check_candidates(s, 200, static_cast<std::uint32_t>(s.core_size));
 }
 
