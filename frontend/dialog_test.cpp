@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/test_console.h"
+#include "console/memory_console.h"
 
 namespace bombsight {
 namespace {
@@ -32,11 +32,11 @@ TEST(AskSize, TakesTheFirstPositiveNumber) {
       {"55440\r\n", 55440, 1},
   };
   for (const Case& c : cases) {
-    TestConsole console(c.input);
+    MemoryConsole console(c.input);
     EXPECT_EQ(ask_size(console.in(), console.out(), "Core size: [%s] ", "8000"), c.size) << c.input;
     std::string prompts;
     for (int i = 0; i < c.prompts; ++i) prompts += "Core size: [8000] ";
-    EXPECT_EQ(console.output(), prompts) << c.input;
+    EXPECT_EQ(console.text(), prompts) << c.input;
   }
 }
 
@@ -46,7 +46,7 @@ std::vector<std::string> texts_of(const Generator& g) {
 }
 
 TEST(AskGenerators, StoresTheTextsAsTyped) {
-  TestConsole console("a=1,a<4,a=a+1\n 5 \nb;b<3;b=b+2\n\n");
+  MemoryConsole console("a=1,a<4,a=a+1\n 5 \nb;b<3;b=b+2\n\n");
   RunSetup run;
   ask_generators(console.in(), console.out(), run);
   ASSERT_EQ(run.generator_count, 2);
@@ -73,7 +73,7 @@ TEST(AskGenerators, EndsAtAnEmptyOrControlLedAnswerOrEndOfInput) {
       {"bad format then a good answer", "1,2\n3\n", 1},
   };
   for (const Case& c : cases) {
-    TestConsole console(c.input);
+    MemoryConsole console(c.input);
     RunSetup run;
     ask_generators(console.in(), console.out(), run);
     EXPECT_EQ(run.generator_count, c.count) << c.name;
@@ -83,17 +83,17 @@ TEST(AskGenerators, EndsAtAnEmptyOrControlLedAnswerOrEndOfInput) {
 TEST(AskGenerators, StopsAfterTenGenerators) {
   std::string input = "1\n";
   for (int n = 2; n <= 11; ++n) input += "2\n3\n";
-  TestConsole console(input);
+  MemoryConsole console(input);
   RunSetup run;
   ask_generators(console.in(), console.out(), run);
   EXPECT_EQ(run.generator_count, 10);
-  EXPECT_EQ(console.output().find("#11"), std::string::npos);
+  EXPECT_EQ(console.text().find("#11"), std::string::npos);
 }
 
 TEST(AskGenerators, SplitsALongLineAcrossAnswers) {
   // 127 characters are the answer; the rest of the line answers the next prompt.
   std::string first(127, '7');
-  TestConsole console("1\n" + first + "4\n");
+  MemoryConsole console("1\n" + first + "4\n");
   RunSetup run;
   ask_generators(console.in(), console.out(), run);
   ASSERT_EQ(run.generator_count, 2);

@@ -9,37 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "console/memory_console.h"
+
 namespace bombsight {
 namespace {
 
 constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
-
-// An in-memory console. Its text only moves into view when the stream is flushed, which lets a
-// test see whether the code under test flushed.
-class Console {
- public:
-  Console() : stream_(open_memstream(&buffer_, &size_)) {}
-  ~Console() {
-    std::fclose(stream_);
-    std::free(buffer_);
-  }
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
-
-  std::FILE* stream() { return stream_; }
-  // What has reached the console without flushing on the test's part.
-  std::string flushed() const { return std::string(buffer_, size_); }
-  std::string text() {
-    std::fflush(stream_);
-    return flushed();
-  }
-
- private:
-  char* buffer_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* stream_;
-};
 
 struct LineCase {
   std::vector<Pair> pairs;
@@ -77,7 +53,7 @@ std::string line_of(std::int32_t id, std::int32_t score) {
 class RecordCandidate : public testing::Test {
  protected:
   bool record(std::int32_t id, std::int32_t score) {
-    return record_candidate(table_, candidate(id), score, 1000, console_.stream());
+    return record_candidate(table_, candidate(id), score, 1000, console_.out());
   }
   // The increments that identify the candidates in rows 0 to 19; 0 for an empty row.
   std::vector<std::int32_t> ranking() const {
@@ -89,7 +65,7 @@ class RecordCandidate : public testing::Test {
   }
 
   BestTable table_{};
-  Console console_;
+  MemoryConsole console_;
 };
 
 TEST_F(RecordCandidate, FillsRowCompletelyAndFlushesItsLine) {
@@ -178,28 +154,28 @@ TEST_F(RecordCandidate, LowerThanFullTableIsDropped) {
 
 TEST(PrintBestTable, EmptyTablePrintsNothing) {
   const BestTable table{};
-  Console console;
-  print_best_table(table, 2, 8000, console.stream());
+  MemoryConsole console;
+  print_best_table(table, 2, 8000, console.out());
   EXPECT_EQ(console.text(), "");
 }
 
 TEST(PrintBestTable, ListsFilledRowsBestFirstWithGeneratorsInUse) {
   BestTable table{};
-  Console progress;
-  record_candidate(table, std::vector<Pair>{{5, 3}, {100, 7}}, 800, 8000, progress.stream());
-  record_candidate(table, std::vector<Pair>{{5, 4}, {-20, 9}}, 1600, 8000, progress.stream());
-  record_candidate(table, std::vector<Pair>{{5, 6}, {0, 11}}, 800, 8000, progress.stream());
+  MemoryConsole progress;
+  record_candidate(table, std::vector<Pair>{{5, 3}, {100, 7}}, 800, 8000, progress.out());
+  record_candidate(table, std::vector<Pair>{{5, 4}, {-20, 9}}, 1600, 8000, progress.out());
+  record_candidate(table, std::vector<Pair>{{5, 6}, {0, 11}}, 800, 8000, progress.out());
 
-  Console listing;
-  print_best_table(table, 2, 8000, listing.stream());
+  MemoryConsole listing;
+  print_best_table(table, 2, 8000, listing.out());
   EXPECT_EQ(listing.text(),
             "4     -20   9      -> 0.200000\n"
             "3     100   7      -> 0.100000\n"
             "6     0     11     -> 0.100000\n");
 
   // The listing shows only the generators of the run.
-  Console first_only;
-  print_best_table(table, 1, 8000, first_only.stream());
+  MemoryConsole first_only;
+  print_best_table(table, 1, 8000, first_only.out());
   EXPECT_EQ(first_only.text(),
             "4      -> 0.200000\n"
             "3      -> 0.100000\n"
