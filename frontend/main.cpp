@@ -15,6 +15,8 @@ int main() {
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   static const RunSetup run = run_dialog(stdin, stdout);
 
+  // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
+  // search falls back to it should its own, smaller structures not fit beside it.
   const auto cells = static_cast<std::size_t>(run.core_size);
   std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
   if (!core) {
