@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -27,6 +28,7 @@ const Case cases[] = {
     {8000, 100, {{0, 3044}, {100, 7}}},    // two different steps
     {55440, 100, {{0, 1191}}},             // a large core
     {800, 10, {{0, 12}, {650, 12}}},       // a small core
+    {4000000, 3000000, {{0, 1}, {0, 3}}},  // a huge target: long runs on either side
 };
 
 void model(benchmark::State& state) {
@@ -59,8 +61,9 @@ void evaluate_step(benchmark::State& state) {
   }
 }
 
-BENCHMARK(model)->DenseRange(0, 5);
-BENCHMARK(fast)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1000, 2000}});
+constexpr int last_case = static_cast<int>(std::size(cases)) - 1;
+BENCHMARK(model)->DenseRange(0, last_case);
+BENCHMARK(fast)->ArgsProduct({benchmark::CreateDenseRange(0, last_case, 1), {0, 1000, 2000}});
 BENCHMARK(evaluate_step);
 
 }  // namespace
