@@ -55,8 +55,7 @@ ScoringTables::ScoringTables(std::int32_t core_size, std::int32_t target_size)
       sum += steps[length];
       run_table_[length] = sum << bound_shift;
     } else {
-      const auto l = static_cast<std::int64_t>(length);
-      run_table_[length] = tail_slope_ * (l + 1) - tail_offset_;
+      run_table_[length] = tail_bound(static_cast<std::int64_t>(length));
     }
   }
 }

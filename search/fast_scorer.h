@@ -37,7 +37,7 @@ class ScoringTables {
   std::int64_t run_bound(std::int64_t length) const {
     return length < static_cast<std::int64_t>(run_table_.size())
                ? run_table_[static_cast<std::size_t>(length)]
-               : tail_slope_ * (length + 1) - tail_offset_;
+               : tail_bound(length);
   }
   // How the summed bound changes when a cell is touched between empty runs of `before` and
   // `after` cells, each measured up to measure_limit(): beyond that limit the bound grows in a
@@ -52,6 +52,11 @@ class ScoringTables {
   static constexpr int bound_shift = 12;
 
  private:
+  // The straight line that bounds runs too long to count exactly.
+  std::int64_t tail_bound(std::int64_t length) const {
+    return tail_slope_ * (length + 1) - tail_offset_;
+  }
+
   std::int32_t core_size_;
   std::int32_t gap_limit_;
   bool bounds_usable_ = false;
@@ -86,9 +91,9 @@ class FastScorer {
 
   const ScoringTables& tables_;
   // Cell x is kept at bit x and again at bit x + core_size, so that a scan in either direction
-  // from any cell reads one straight stretch of bits.
-  // Zeroed by the system and only touched once a candidate needs it: a huge core whose
-  // candidates all share one step never costs its pages.
+  // from any cell reads one straight stretch of bits. The words are zeroed by the system and only
+  // touched once a candidate needs them: a huge core whose candidates all share one step never
+  // costs their pages.
   struct Free {
     void operator()(std::uint64_t* words) const { std::free(words); }
   };

@@ -65,7 +65,7 @@ class ParallelSearch {
       batch_->add(pairs, &zero);
     } else {
       batch_->add(pairs, nullptr);
-      ScoreMemo::Key& k = key(submitted_, i);
+      ScoreMemo::Key& k = key(pool_.next_number(), i);
       k = memo_.key_of(pairs);
       memo_.prefetch(k);
     }
@@ -76,10 +76,10 @@ class ParallelSearch {
   void submit() {
     for (std::size_t i = 0; i < batch_->size(); ++i) {
       ScoringPool::Result result;
-      if (batch_->scored(i) && memo_.find(key(submitted_, i), result)) batch_->know(i, result);
+      if (batch_->scored(i) && memo_.find(key(pool_.next_number(), i), result))
+        batch_->know(i, result);
     }
     pool_.submit();
-    ++submitted_;
     batch_ = nullptr;
     take_ready();
   }
@@ -90,7 +90,7 @@ class ParallelSearch {
       const ScoringPool::Batch& batch = pool_.front();
       for (std::size_t i = 0; i < batch.size(); ++i) {
         const ScoringPool::Result& result = batch.result(i);
-        if (batch.scored(i)) memo_.remember(key(taken_, i), result);
+        if (batch.scored(i)) memo_.remember(key(pool_.front_number(), i), result);
         // A cut candidate could not beat the last row when it was scored, and that row only
         // rises.
         if (result && record_candidate(table_, batch.pairs(i), *result, run_.core_size, out_)) {
@@ -98,7 +98,6 @@ class ParallelSearch {
         }
       }
       pool_.pop();
-      ++taken_;
     }
   }
 
@@ -119,8 +118,6 @@ class ParallelSearch {
   std::vector<ScoreMemo::Key> keys_;  // the memo keys of the batches in the pool
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
-  std::uint64_t submitted_ = 0;
-  std::uint64_t taken_ = 0;
 };
 
 std::optional<ParallelSearch> parallel_search;

@@ -67,14 +67,17 @@ class ScoringPool {
   bool full() const { return filled_ - taken_ == batch_count; }
   bool empty() const { return filled_ == taken_; }
 
-  // The batch to fill next; the pool must not be full.
+  // The batch to fill next, and its number among all batches of the run; the pool must not be
+  // full.
   Batch& next_batch() { return *batches_[filled_ % batch_count]; }
+  std::uint64_t next_number() const { return filled_; }
   // Hands the filled batch over for scoring.
   void submit();
 
   // The oldest submitted batch, once all of it is scored.
   bool front_ready() const;
   const Batch& front() const { return *batches_[taken_ % batch_count]; }
+  std::uint64_t front_number() const { return taken_; }
   void pop();
 
   // Scores one waiting batch on the calling (search) thread; false if none was waiting.
