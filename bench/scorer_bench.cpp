@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "expr/evaluate.h"
-#include "search/fast_scorer.h"
-#include "search/score_candidate.h"
+#include "score/fast_scorer.h"
+#include "score/score_candidate.h"
 
 namespace bombsight {
 namespace {

@@ -4,21 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace bombsight {
+#include "score/candidate.h"
 
-inline constexpr int max_generators = 10;
+namespace bombsight {
 
 // An expression text as the dialog stored it: at most 127 characters and the terminating NUL.
 inline constexpr std::size_t expression_text_size = 128;
 using ExpressionText = std::array<char, expression_text_size>;
-
-// One generator's values in a candidate: it bombs offset, offset + increment, ...
-struct Pair {
-  std::int32_t offset = 0;
-  std::int32_t increment = 0;
-
-  friend bool operator==(const Pair&, const Pair&) = default;
-};
 
 // A generator's specification: an offset loop around an increment loop, each given by the texts
 // of its initialisation, condition and step.

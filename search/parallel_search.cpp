@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/break_hook.h"
+#include "score/fast_scorer.h"
+#include "score/score_memo.h"
 #include "search/enumerate_candidates.h"
-#include "search/fast_scorer.h"
-#include "search/score_memo.h"
 #include "search/scoring_pool.h"
 
 namespace bombsight {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/fast_scorer.h"
+#include "score/fast_scorer.h"
 #include "search/generator.h"
 
 namespace bombsight {

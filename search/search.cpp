@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/break_hook.h"
+#include "score/score_candidate.h"
 #include "search/enumerate_candidates.h"
 #include "search/parallel_search.h"
-#include "search/score_candidate.h"
 
 namespace bombsight {
 namespace {

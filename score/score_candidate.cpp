@@ -1,4 +1,4 @@
-#include "search/score_candidate.h"
+#include "score/score_candidate.h"
 
 #include <algorithm>
 #include <array>

@@ -1,62 +1,14 @@
-#include "search/same_step_scorer.h"
+#include "score/same_step_scorer.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "search/core_math.h"
-#include "search/generator.h"
+#include "score/candidate.h"
+#include "score/core_math.h"
 
 namespace bombsight {
-
 namespace {
-
-// Sum of the bomb weights of the moves from .. until - 1, all before the move count reaches the
-// core size (so none of these weights wraps).
-std::int64_t weights_between(std::int64_t core_size, std::int64_t from, std::int64_t until) {
-  return weight_prefix(core_size - from + 1) - weight_prefix(core_size - until + 1);
-}
-
-// A lone generator, started on cell 0 without loss of generality, bombs cell n * step with move n.
-// Its nearest touched cells then lie min over p = 1 .. n of (p * step) mod core_size back and of
-// (-p * step) mod core_size forward. Those two minima fall as in the subtractive Euclidean
-// algorithm: with the nearest back d_back (reached at p_back) and forward d_forward (at
-// p_forward), the next closer cell comes at p_back + p_forward, at a distance d_back - d_forward
-// back if d_back is the larger, else d_forward - d_back forward, and a tie means the generator is
-// home. Only the smaller of the two decides the gap, and it changes once per division step, so
-// the score takes a few sums of weights over whole stretches of moves instead of a simulation.
-std::int64_t score_lone(const SameStepCandidate& candidate) {
-  const std::int64_t core_size = candidate.core_size;
-  const std::int64_t period = candidate.period;
-  auto gap = [&](std::int64_t nearest) { return std::min(nearest, candidate.gap_limit + 1) - 1; };
-  // The first bomb falls on an empty core.
-  std::uint64_t score = static_cast<std::uint64_t>(std::min(core_size - 1, candidate.gap_limit) *
-                                                   bomb_weight(core_size, 0));
-  std::int64_t from = 1;  // the first move whose nearest distance is not yet counted
-  auto count = [&](std::int64_t nearest, std::int64_t until) {
-    score += static_cast<std::uint64_t>(gap(nearest)) *
-             static_cast<std::uint64_t>(weights_between(core_size, from, until));
-    from = until;
-  };
-  if (period == 1) return static_cast<std::int64_t>(score);
-  std::int64_t back = candidate.step, back_at = 1;
-  std::int64_t forward = core_size - candidate.step, forward_at = 1;
-  while (back != forward) {
-    if (back > forward) {
-      const std::int64_t times = (back - 1) / forward;
-      back -= times * forward;
-      back_at += times * forward_at;
-      if (back < forward) count(forward, back_at);
-    } else {
-      const std::int64_t times = (forward - 1) / back;
-      forward -= times * back;
-      forward_at += times * back_at;
-      if (forward < back) count(back, forward_at);
-    }
-  }
-  count(back, period);
-  return static_cast<std::int64_t>(score);
-}
 
 // Generator g stands on s_g + n * step in volley n, where every generator h has touched
 // s_h + k * step for k = 0 .. n (its cell of this volley is marked when the volley starts). The
@@ -154,7 +106,6 @@ constexpr auto scorers_by_count = counted_scorers(std::make_index_sequence<max_g
 
 std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
                                              const ScoreLimit& limit, bool bounded) {
-  if (candidate.starts.size() == 1) return score_lone(candidate);
   return scorers_by_count[candidate.starts.size() - 1](candidate, limit, bounded);
 }
 

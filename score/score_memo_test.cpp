@@ -1,11 +1,11 @@
-#include "search/score_memo.h"
+#include "score/score_memo.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "search/score_candidate.h"
+#include "score/score_candidate.h"
 
 namespace bombsight {
 namespace {

@@ -4,12 +4,12 @@
 #include <optional>
 #include <span>
 
-#include "search/fast_scorer.h"
+#include "score/score_limit.h"
 
 namespace bombsight {
 
-// A candidate whose generators all move by the same step (a lone generator always does), in
-// the terms its simulation needs. Every generator is back on its start after `period` moves.
+// A candidate of two or more generators that all move by the same step, in the terms its simulation
+// needs. Every generator is back on its start after `period` moves.
 struct SameStepCandidate {
   std::int64_t core_size = 0;
   std::int64_t gap_limit = 0;            // target_size + 1, but never more than core_size - 1

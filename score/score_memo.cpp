@@ -1,4 +1,4 @@
-#include "search/score_memo.h"
+#include "score/score_memo.h"
 
 #include <sys/mman.h>
 
@@ -6,7 +6,7 @@
 #include <bit>
 #include <new>
 
-#include "search/core_math.h"
+#include "score/core_math.h"
 
 namespace bombsight {
 namespace {

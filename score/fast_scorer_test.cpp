@@ -1,4 +1,4 @@
-#include "search/fast_scorer.h"
+#include "score/fast_scorer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "search/score_candidate.h"
+#include "score/score_candidate.h"
 
 namespace bombsight {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "search/generator.h"
+#include "score/candidate.h"
 
 namespace bombsight {
 

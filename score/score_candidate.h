@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "search/generator.h"
+#include "score/candidate.h"
 
 namespace bombsight {
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "score/candidate.h"
+#include "score/packed_core_scorer.h"
+#include "score/score_limit.h"
+#include "score/scoring_tables.h"
+
+namespace bombsight {
+
+// Scores candidates exactly like the cell-by-cell simulation, each by the fastest method that fits
+// it, and gives up on a candidate as soon as its score provably cannot beat the limit's
+// threshold. One per thread.
+class FastScorer {
+ public:
+  explicit FastScorer(const ScoringTables& tables) : tables_(tables), packed_(tables) {}
+
+  // The candidate's exact score, or nothing when it is certain not to exceed limit.threshold (or
+  // the limit was cancelled).
+  std::optional<std::int32_t> score(std::span<const Pair> pairs, const ScoreLimit& limit);
+
+ private:
+  const ScoringTables& tables_;
+  PackedCoreScorer packed_;
+};
+
+}  // namespace bombsight
