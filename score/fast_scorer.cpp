@@ -31,20 +31,26 @@ std::optional<std::int32_t> FastScorer::score(std::span<const Pair> pairs,
   const std::optional<CandidatePlan> plan = plan_candidate(pairs, core_size);
   if (!plan) return 0;
 
+  ++stats_.candidates;
+  stats_.full_moves += plan->total_moves;
   std::optional<std::int64_t> score;
   const auto steps = plan->steps();
   if (pairs.size() == 1) {
     score = score_lone(core_size, tables_.gap_limit(), steps[0]);
   } else if (std::all_of(steps.begin(), steps.end(),
                          [&](std::int64_t s) { return s == steps[0]; })) {
+    std::int64_t moves = 0;
     score = score_same_steps({.core_size = core_size,
                               .gap_limit = tables_.gap_limit(),
                               .starts = plan->starts(),
                               .step = steps[0],
                               .period = plan->volleys},
-                             limit, sums_stay_exact(tables_, *plan));
+                             limit, sums_stay_exact(tables_, *plan), moves);
+    stats_.moves += moves;
   } else {
+    const std::int64_t before = packed_.moves_simulated();
     score = packed_.score(*plan, limit, sums_stay_exact(tables_, *plan));
+    stats_.moves += packed_.moves_simulated() - before;
   }
   if (!score) return std::nullopt;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(*score));

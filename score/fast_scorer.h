@@ -16,15 +16,26 @@ namespace bombsight {
 // threshold. One per thread.
 class FastScorer {
  public:
+  // What the scorer has done since it was made, for the benchmarks: the candidates it scored,
+  // the moves their full simulations would take, and the moves it went through.
+  struct Stats {
+    std::int64_t candidates = 0;
+    std::int64_t full_moves = 0;
+    std::int64_t moves = 0;
+  };
+
   explicit FastScorer(const ScoringTables& tables) : tables_(tables), packed_(tables) {}
 
   // The candidate's exact score, or nothing when it is certain not to exceed limit.threshold (or
   // the limit was cancelled).
   std::optional<std::int32_t> score(std::span<const Pair> pairs, const ScoreLimit& limit);
 
+  const Stats& stats() const { return stats_; }
+
  private:
   const ScoringTables& tables_;
   PackedCoreScorer packed_;
+  Stats stats_;
 };
 
 }  // namespace bombsight

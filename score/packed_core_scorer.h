@@ -6,14 +6,15 @@
 #include <optional>
 
 #include "score/candidate_plan.h"
+#include "score/future_bound.h"
 #include "score/score_limit.h"
 #include "score/scoring_tables.h"
 
 namespace bombsight {
 
 // Simulates candidates of any steps on a bit-packed core, exactly like the cell-by-cell model, and
-// gives up on one as soon as a bound on the empty runs shows that it cannot beat the limit's
-// threshold. Owns its core, so one per thread.
+// gives up on one as soon as a bound on what its bombs can still add shows that it cannot beat
+// the limit's threshold. Owns its core, so one per thread.
 class PackedCoreScorer {
  public:
   explicit PackedCoreScorer(const ScoringTables& tables);
@@ -24,23 +25,24 @@ class PackedCoreScorer {
   std::optional<std::int64_t> score(const CandidatePlan& plan, const ScoreLimit& limit,
                                     bool bounded);
 
- private:
-  template <bool bounded>
-  std::optional<std::int64_t> simulate(const CandidatePlan& plan, const ScoreLimit& limit);
-  bool beyond_reach(const CandidatePlan& plan, std::int64_t score, std::int64_t moves,
-                    std::int64_t run_bounds, const ScoreLimit& limit) const;
+  // Moves simulated since the scorer was made, for the benchmarks.
+  std::int64_t moves_simulated() const { return moves_simulated_; }
 
-  void mark(std::int64_t cell);
-  bool touched(std::int64_t cell) const;
-  std::int64_t empty_before(std::int64_t cell, std::int64_t limit) const;
-  std::int64_t empty_after(std::int64_t cell, std::int64_t limit) const;
-  std::int64_t gap_at(std::int64_t cell, std::int64_t limit) const;
+ private:
+  template <bool measured>
+  std::optional<std::int64_t> simulate_any(const CandidatePlan& plan, const ScoreLimit& limit,
+                                           bool bounded, const RunMass* run_mass);
+  template <std::size_t count, bool measured>
+  std::optional<std::int64_t> simulate(const CandidatePlan& plan, const ScoreLimit& limit,
+                                       bool bounded, const RunMass* run_mass);
+  void unmark(const CandidatePlan& plan, std::int64_t volleys);
 
   const ScoringTables& tables_;
-  // Cell x is kept at bit x and again at bit x + core_size, so that a scan in either direction
-  // from any cell reads one straight stretch of bits. The words are zeroed by the system and only
-  // touched once a candidate needs them: a huge core whose candidates all share one step never
-  // costs their pages.
+  FutureBound future_;
+  std::int64_t moves_simulated_ = 0;
+  // The words of a PackedCore, zeroed by the system and only touched once a candidate needs them;
+  // each simulation clears what it marked, so a huge core whose candidates are soon dropped never
+  // costs all of its pages.
   struct Free {
     void operator()(std::uint64_t* words) const { std::free(words); }
   };

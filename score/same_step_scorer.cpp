@@ -22,7 +22,7 @@ namespace {
 // The number of generators is a template parameter so that the loops over pairs unroll.
 template <std::size_t count>
 std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const ScoreLimit& limit,
-                                       bool bounded) {
+                                       bool bounded, std::int64_t& moves) {
   const std::int64_t core_size = candidate.core_size;
   const std::int64_t generators = static_cast<std::int64_t>(count);
   const std::int64_t total_moves = (candidate.period - 1) * generators + 1;
@@ -39,7 +39,7 @@ std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const
   }
 
   std::uint64_t score = 0;
-  std::int64_t moves = 0;
+  moves = 0;
   for (std::int64_t volley = 0; volley < candidate.period; ++volley) {
     for (std::size_t g = 0; g < count; ++g) {
       for (std::size_t h = 0; h < count; ++h) {
@@ -91,7 +91,7 @@ std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const
 }
 
 using CountedScorer = std::optional<std::int64_t> (*)(const SameStepCandidate&, const ScoreLimit&,
-                                                      bool);
+                                                      bool, std::int64_t&);
 
 template <std::size_t... counts>
 constexpr std::array<CountedScorer, sizeof...(counts)> counted_scorers(
@@ -105,8 +105,9 @@ constexpr auto scorers_by_count = counted_scorers(std::make_index_sequence<max_g
 }  // namespace
 
 std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
-                                             const ScoreLimit& limit, bool bounded) {
-  return scorers_by_count[candidate.starts.size() - 1](candidate, limit, bounded);
+                                             const ScoreLimit& limit, bool bounded,
+                                             std::int64_t& moves) {
+  return scorers_by_count[candidate.starts.size() - 1](candidate, limit, bounded, moves);
 }
 
 }  // namespace bombsight

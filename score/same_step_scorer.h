@@ -22,8 +22,9 @@ struct SameStepCandidate {
 // nearest touched cells follow from running minima of a few arithmetic sequences. With `bounded`
 // (no 32-bit sum can wrap) it may give up, returning nothing, once the score provably cannot exceed
 // limit.threshold; it also gives up when the limit is cancelled. Otherwise the result is the score
-// modulo 2^64, which wraps to the 32-bit one.
+// modulo 2^64, which wraps to the 32-bit one. `moves` tells how many moves it went through.
 std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
-                                             const ScoreLimit& limit, bool bounded);
+                                             const ScoreLimit& limit, bool bounded,
+                                             std::int64_t& moves);
 
 }  // namespace bombsight

@@ -14,8 +14,6 @@ constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
 constexpr std::string_view best_so_far = "The best so far:\n";
 constexpr std::string_view question = "(c)ontinue or (q)uit? ";
 
-// Every step of the standard core: long enough to be interrupted, short enough to finish.
-constexpr std::string_view full_sweep = "\n\nc=1,c<8000,c=c+1\n\n";
 // Two bombs per step over many steps: a search that runs for a while even on many cores.
 constexpr std::string_view long_sweep = "\n\na=1,a<4000,a=a+1\nb=200,b<8000,b=b+400\na\n\n";
 // A search that never ends on a core too small for any candidate to score above 0.
@@ -69,7 +67,7 @@ TEST(BreakKey, ContinuingChangesNothing) {
 TEST(BreakKey, QuitAnswersEndTheProgramAtOnce) {
   for (const char* answer : {"q\n", "Q\n", "quit\n"}) {
     PtySession session(BOMBSIGHT_BINARY);
-    start_and_break(session, full_sweep);
+    start_and_break(session, long_sweep);
     session.type(answer);
     EXPECT_TRUE(exited_with(session.wait_exit(30), 0)) << answer;
     const std::string& output = session.output();

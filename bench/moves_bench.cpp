@@ -1,0 +1,50 @@
+// How much of each candidate's simulation the fast scorers go through: the workloads' searches
+// run on one thread, each candidate scored against the results table of its moment, and the
+// moves gone through are set against the moves of a full simulation.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "bench/workloads.h"
+#include "expr/evaluate.h"
+#include "frontend/dialog.h"
+#include "score/fast_scorer.h"
+#include "search/best_table.h"
+#include "search/enumerate_candidates.h"
+
+int main(int argc, char** argv) {
+  using namespace bombsight;
+  std::FILE* nowhere = std::fopen("/dev/null", "w");
+  std::printf("%-38s %10s %12s %12s %8s %9s\n", "workload", "candidates", "full moves",
+              "moves gone", "share", "seconds");
+  for (const Workload& w : workloads) {
+    // Only the workloads whose names start with one of the arguments, if any are given.
+    bool wanted = argc == 1;
+    for (int i = 1; i < argc; ++i)
+      wanted = wanted || std::strncmp(w.name, argv[i], std::strlen(argv[i])) == 0;
+    if (!wanted) continue;
+    std::FILE* dialog = fmemopen(const_cast<char*>(w.dialog), std::strlen(w.dialog), "r");
+    const RunSetup run = run_dialog(dialog, nowhere);
+    std::fclose(dialog);
+    variables = {};
+    BestTable table{};
+    ScoringTables tables(run.core_size, run.target_size);
+    FastScorer scorer(tables);
+    ScoreLimit limit;
+    const auto start = std::chrono::steady_clock::now();
+    enumerate_candidates(run, [&](std::span<const Pair> pairs) {
+      limit.threshold = table.back().score;
+      if (const std::optional<std::int32_t> score = scorer.score(pairs, limit)) {
+        record_candidate(table, pairs, *score, run.core_size, nowhere);
+      }
+    });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const FastScorer::Stats& s = scorer.stats();
+    const double n = static_cast<double>(s.candidates);
+    std::printf(
+        "%-38s %10lld %12.1f %12.1f %7.1f%% %9.3f\n", w.name, static_cast<long long>(s.candidates),
+        static_cast<double>(s.full_moves) / n, static_cast<double>(s.moves) / n,
+        100.0 * static_cast<double>(s.moves) / static_cast<double>(s.full_moves), took.count());
+  }
+  std::fclose(nowhere);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The players' searches the benchmarks time: W1 to W4 share one step among all bombers (or have
+// just one), M1 to M3 give each bomber a step of its own.
+namespace bombsight {
+
+struct Workload {
+  const char* name;
+  const char* dialog;
+};
+
+inline constexpr Workload workloads[] = {
+    {"W1 every step of the standard core", "\n\nc=1,c<8000,c=c+1\n\n"},
+    {"W2 two bombs per step", "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n"},
+    {"W3 a large core", "55440\n100\nc=1,c<8000,c=c+1\n\n"},
+    {"W4 a small core, 640 000 candidates", "800\n10\na=1,a<800,a=a+1\nb=1,b<800,b=b+1\na\n\n"},
+    {"M1 two bombers, own steps",
+     "\n\na=1,a<8000,a=a+50\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\n"},
+    {"M2 the same on a small core",
+     "800\n20\na=1,a<800,a=a+5\nb=0,b<800,b=b+25\nc=2,c<800,c=c+5\n\n"},
+    {"M3 three bombers, own steps",
+     "\n\na=1,a<8000,a=a+500\nb=50,b<8000,b=b+2500\nc=2,c<8000,c=c+500\nd=50,d<8000,d=d+2500\n"
+     "e=3,e<8000,e=e+1000\n\n"},
+};
+
+}  // namespace bombsight
