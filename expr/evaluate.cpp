@@ -1,12 +1,6 @@
 #include "expr/evaluate.h"
 
-#include <array>
-#include <charconv>
-#include <cstddef>
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <system_error>
+#include "expr/parser.h"
 
 namespace bombsight {
 
@@ -14,269 +8,25 @@ std::array<std::int32_t, 26> variables{};
 
 namespace {
 
-// Binary operators as the grouping scheme sees them. They are an enumeration rather than the bytes
-// of the text so that no byte, not even a control byte, can pose as one of the two-character
-// operators or as take_right.
-enum class Operator : std::uint8_t {
-  multiply,
-  divide,
-  remainder,
-  add,
-  subtract,
-  equal,
-  not_equal,
-  greater_equal,
-  less_equal,
-  less,
-  greater,
-  logical_and,
-  logical_or,
-  // Starts every chain: applied to the chain's left value 0 and its first operand, it yields the
-  // operand, and its level 0 lies below every real operator.
-  take_right,
-  // Anything else that stands where a binary operator must; it binds as loosely as take_right.
-  unrecognised,
+// Computes every value the moment the walk needs it.
+struct Direct {
+  using Value = std::int32_t;
+  Value literal(std::int32_t value) const { return value; }
+  Value load(int index) const { return variables[static_cast<std::size_t>(index)]; }
+  void store(int index, Value value) const { variables[static_cast<std::size_t>(index)] = value; }
+  Value negate(Value value) const { return parser::wrap(0u - parser::bits(value)); }
+  Value logical_not(Value value) const { return value == 0; }
+  void syntax_error() const { parser::eval_status = eval_syntax_error; }
+  Value apply(Value left, Value right, parser::Operator op) const {
+    return parser::apply_operator(left, right, op);
+  }
 };
-
-constexpr std::size_t operator_count = static_cast<std::size_t>(Operator::unrecognised) + 1;
-
-// Binding levels, indexed by Operator; higher binds tighter.
-constexpr std::array<int, operator_count> precedence_table = {
-    5, 5, 5,           // * / %
-    4, 4,              // + -
-    3, 3, 3, 3, 3, 3,  // == != >= <= < >
-    2,                 // &&
-    1,                 // ||
-    0,                 // take_right
-    0,                 // unrecognised
-};
-
-// State of the one evaluation in progress; evaluate() is not re-entrant.
-int eval_status = eval_ok;
-// The operator a nested chain hands back to the chains above it; empty when there is none.
-std::optional<Operator> pending_operator;
-
-int operator_precedence(Operator op) { return precedence_table[static_cast<std::size_t>(op)]; }
-
-// Only the ASCII classes count: the result must not depend on the locale or on bytes above 127.
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-int letter_index(char c) {
-  if (c >= 'a' && c <= 'z') return c - 'a';
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  return -1;
-}
-
-const char* skip_space(const char* position) {
-  while (is_space(*position)) ++position;
-  return position;
-}
-
-// Values wrap modulo 2^32: the arithmetic is done on the unsigned pattern, which C++20 converts
-// back without undefined behaviour.
-std::uint32_t bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
-std::int32_t wrap(std::uint32_t pattern) { return static_cast<std::int32_t>(pattern); }
-
-std::int32_t apply_operator(std::int32_t left, std::int32_t right, Operator op) {
-  switch (op) {
-    case Operator::multiply:
-      return wrap(bits(left) * bits(right));
-    case Operator::divide:
-    case Operator::remainder:
-      if (right == 0) {
-        eval_status = eval_division_by_zero;
-        return 0;
-      }
-      // The one quotient that does not fit: it wraps like every other overflow instead of trapping.
-      if (right == -1) return op == Operator::divide ? wrap(0u - bits(left)) : 0;
-      return op == Operator::divide ? left / right : left % right;
-    case Operator::add:
-      return wrap(bits(left) + bits(right));
-    case Operator::subtract:
-      return wrap(bits(left) - bits(right));
-    case Operator::equal:
-      return left == right;
-    case Operator::not_equal:
-      return left != right;
-    case Operator::greater_equal:
-      return left >= right;
-    case Operator::less_equal:
-      return left <= right;
-    case Operator::less:
-      return left < right;
-    case Operator::greater:
-      return left > right;
-    // Both sides are already evaluated, assignments included: the language has no short-circuit.
-    case Operator::logical_and:
-      return left != 0 && right != 0;
-    case Operator::logical_or:
-      return left != 0 || right != 0;
-    case Operator::take_right:
-      return right;
-    case Operator::unrecognised:
-      break;
-  }
-  eval_status = eval_syntax_error;
-  return 0;
-}
-
-// How each operator is written, the two-character ones first so that "<=" is not read as "<".
-struct Spelling {
-  char first;
-  char second;  // '\0' for an operator of one character
-  Operator op;
-};
-constexpr Spelling spellings[] = {
-    {'=', '=', Operator::equal},         {'!', '=', Operator::not_equal},
-    {'>', '=', Operator::greater_equal}, {'<', '=', Operator::less_equal},
-    {'&', '&', Operator::logical_and},   {'|', '|', Operator::logical_or},
-    {'<', '\0', Operator::less},         {'>', '\0', Operator::greater},
-    {'*', '\0', Operator::multiply},     {'/', '\0', Operator::divide},
-    {'%', '\0', Operator::remainder},    {'+', '\0', Operator::add},
-    {'-', '\0', Operator::subtract},
-};
-
-// A malformed two-character operator ("=", "!", "&" or "|" alone) swallows its second character
-// too, so "5 = 2" fails on the operator rather than on a missing operand; the NUL is never
-// swallowed.
-const char* read_operator(const char* position, Operator& op) {
-  // The caller stopped on a character other than NUL, so the one after it may be read.
-  const char first = position[0];
-  const char second = position[1];
-  for (const Spelling& spelling : spellings) {
-    if (spelling.first == first && (spelling.second == '\0' || spelling.second == second)) {
-      op = spelling.op;
-      return position + (spelling.second == '\0' ? 1 : 2);
-    }
-  }
-  op = Operator::unrecognised;
-  const bool malformed = first == '=' || first == '!' || first == '&' || first == '|';
-  return position + (malformed && second != '\0' ? 2 : 1);
-}
-
-// Literals have no sign; a run too large for 32 bits saturates instead of wrapping, however many
-// digits it has, and one up to 4294967295 is taken as a bit pattern so that 4294967295 means -1.
-std::int32_t convert_literal(const char* first, const char* last) {
-  std::uint32_t number = 0;
-  if (std::from_chars(first, last, number).ec == std::errc::result_out_of_range) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  return wrap(number);
-}
-
-const char* evaluate_chain(int min_precedence, std::int32_t left, Operator op, const char* position,
-                           std::int32_t& result);
-const char* parse_operand(const char* position, std::int32_t& value);
-
-// "a=" followed by anything but a second "=" is an assignment, which takes everything up to the
-// next unmatched ")" or the end, so "1+a=3" is 1+(a=3).
-const char* parse_variable(const char* position, int index, std::int32_t& value) {
-  position = skip_space(position);
-  if (position[0] == '=' && position[1] != '=') {
-    position = evaluate_chain(-1, 0, Operator::take_right, position + 1, value);
-    variables[static_cast<std::size_t>(index)] = value;
-    return position;
-  }
-  value = variables[static_cast<std::size_t>(index)];
-  return position;
-}
-
-// Prefix operators bind to the single operand after them, before any binary operator.
-const char* parse_operand(const char* position, std::int32_t& value) {
-  position = skip_space(position);
-  std::int32_t inner = 0;
-  switch (*position) {
-    case '(':
-      position = evaluate_chain(-1, 0, Operator::take_right, position + 1, value);
-      if (*position == ')') return position + 1;
-      eval_status = eval_syntax_error;
-      return *position == '\0' ? position : position + 1;
-    case '-':
-      position = parse_operand(position + 1, inner);
-      value = wrap(0u - bits(inner));
-      return position;
-    case '!':
-      position = parse_operand(position + 1, inner);
-      value = inner == 0;
-      return position;
-    case '+':
-      return parse_operand(position + 1, value);
-    default:
-      break;
-  }
-  if (const int index = letter_index(*position); index >= 0) {
-    return parse_variable(position + 1, index, value);
-  }
-  const char* digits_end = position;
-  while (is_digit(*digits_end)) ++digits_end;
-  if (digits_end == position) {
-    // Evaluation goes on after the error, so the missing operand still needs a definite value.
-    eval_status = eval_syntax_error;
-    value = 0;
-    return position;
-  }
-  value = convert_literal(position, digits_end);
-  return digits_end;
-}
-
-// The grouping rule of the language, which users' texts depend on and which is deliberately not
-// the textbook one. A chain holds "left op operand" and looks at the operator N that follows:
-//  - N binds no tighter than op: op is applied at once and the chain goes on with N, so operators
-//    of one level group from the left and a falling level closes what came before.
-//  - N binds tighter than op: the chain from the operand on is evaluated first and becomes op's
-//    right operand. That inner chain takes in every later operator, whatever its level, up to ")"
-//    or the end of the text ("2-3*4+5" is 2-((3*4)+5)), with one exception:
-//  - an operator that comes right after one above the chain's floor (min_precedence) and itself
-//    falls below that floor is handed back through pending_operator. The nearest enclosing chain
-//    whose floor it reaches applies it to its own result and goes on from there, at the level of
-//    the operator that opened the inner chain ("1+2*3<5" is (1+(2*3))<5).
-// Since an operator is never dropped, a chain that takes one back also takes back whatever its
-// continuation hands back in turn, and passes on what lies below its own floor.
-const char* evaluate_chain(int min_precedence, std::int32_t left, Operator op, const char* position,
-                           std::int32_t& result) {
-  std::int32_t operand = 0;
-  position = skip_space(parse_operand(position, operand));
-  // A ")" belongs to the parse_operand that opened it, so the chain stops without consuming it.
-  if (*position == ')' || *position == '\0') {
-    result = apply_operator(left, operand, op);
-    return position;
-  }
-  Operator next = Operator::unrecognised;
-  position = read_operator(position, next);
-  pending_operator.reset();
-  const int level = operator_precedence(op);
-  const int next_level = operator_precedence(next);
-
-  if (level >= next_level) {
-    if (next_level < min_precedence && min_precedence < level) {
-      result = apply_operator(left, operand, op);
-      pending_operator = next;
-      return position;
-    }
-    return evaluate_chain(level, apply_operator(left, operand, op), next, position, result);
-  }
-
-  std::int32_t right = 0;
-  position = evaluate_chain(level, operand, next, position, right);
-  result = apply_operator(left, right, op);
-  while (pending_operator && operator_precedence(*pending_operator) >= min_precedence) {
-    const Operator handed_back = *pending_operator;
-    pending_operator.reset();
-    position = evaluate_chain(next_level, result, handed_back, position, result);
-  }
-  return position;
-}
 
 }  // namespace
 
 int evaluate(const char* text, std::int32_t& destination) {
-  eval_status = eval_ok;
-  pending_operator.reset();
-  const char* const end = evaluate_chain(-1, 0, Operator::take_right, text, destination);
-  // Checked last so that text left over always reports a syntax error, even after a division by
-  // zero; the left-over text itself is never evaluated.
-  if (*end != '\0') eval_status = eval_syntax_error;
-  return eval_status;
+  Direct direct;
+  return parser::walk(direct, text, destination);
 }
 
 }  // namespace bombsight

@@ -35,6 +35,7 @@ class ScoreMemo {
   // Looks up the remembered result of `key` into `result`.
   bool find(const Key& key, Result& result) const;
   void remember(const Key& key, Result result);
+  bool empty() const { return stored_ == 0; }
 
  private:
   static constexpr std::size_t bucket_entries = 4;

@@ -2,15 +2,32 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "expr/compiled_expression.h"
 #include "expr/evaluate.h"
 
 namespace bombsight {
 namespace {
 
+// A generator's six texts, each compiled once: the loops evaluate them once per candidate or more.
+struct CompiledGenerator {
+  explicit CompiledGenerator(const Generator& g)
+      : offset_init(g.offset_init.data()),
+        offset_cond(g.offset_cond.data()),
+        offset_step(g.offset_step.data()),
+        increment_init(g.increment_init.data()),
+        increment_cond(g.increment_cond.data()),
+        increment_step(g.increment_step.data()) {}
+  CompiledExpression offset_init, offset_cond, offset_step;
+  CompiledExpression increment_init, increment_cond, increment_step;
+};
+
 class Enumeration {
  public:
-  Enumeration(const RunSetup& run, const CandidateVisitor& visit) : run_(run), visit_(visit) {}
+  Enumeration(const RunSetup& run, const CandidateVisitor& visit) : run_(run), visit_(visit) {
+    for (int g = 0; g < run.generator_count; ++g) compiled_.emplace_back(run.generators[g]);
+  }
 
   // Runs the loops of generator `depth` and of every generator after it. Returns false once a
   // text has failed, leaving it in failed_.
@@ -20,18 +37,19 @@ class Enumeration {
       return true;
     }
     const Generator& g = run_.generators[depth];
+    const CompiledGenerator& c = compiled_[static_cast<std::size_t>(depth)];
     Pair& pair = pairs_[depth];
     std::int32_t condition = 0;
-    if (!evaluate_into(g.offset_init, pair.offset)) return false;
+    if (!evaluate_into(c.offset_init, g.offset_init, pair.offset)) return false;
     do {
-      if (!evaluate_into(g.increment_init, pair.increment)) return false;
+      if (!evaluate_into(c.increment_init, g.increment_init, pair.increment)) return false;
       do {
         if (!run_loops(depth + 1)) return false;
-        if (!evaluate_into(g.increment_step, pair.increment)) return false;
-        if (!evaluate_into(g.increment_cond, condition)) return false;
+        if (!evaluate_into(c.increment_step, g.increment_step, pair.increment)) return false;
+        if (!evaluate_into(c.increment_cond, g.increment_cond, condition)) return false;
       } while (condition != 0);
-      if (!evaluate_into(g.offset_step, pair.offset)) return false;
-      if (!evaluate_into(g.offset_cond, condition)) return false;
+      if (!evaluate_into(c.offset_step, g.offset_step, pair.offset)) return false;
+      if (!evaluate_into(c.offset_cond, g.offset_cond, condition)) return false;
     } while (condition != 0);
     return true;
   }
@@ -39,14 +57,16 @@ class Enumeration {
   const ExpressionText* failed() const { return failed_; }
 
  private:
-  bool evaluate_into(const ExpressionText& text, std::int32_t& destination) {
-    if (evaluate(text.data(), destination) == eval_ok) return true;
+  bool evaluate_into(const CompiledExpression& code, const ExpressionText& text,
+                     std::int32_t& destination) {
+    if (code.run(destination) == eval_ok) return true;
     failed_ = &text;
     return false;
   }
 
   const RunSetup& run_;
   const CandidateVisitor& visit_;
+  std::vector<CompiledGenerator> compiled_;
   std::array<Pair, max_generators> pairs_{};
   const ExpressionText* failed_ = nullptr;
 };

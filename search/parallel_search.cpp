@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/break_hook.h"
+#include "score/core_math.h"
 #include "score/fast_scorer.h"
 #include "score/score_memo.h"
 #include "search/enumerate_candidates.h"
@@ -19,6 +20,19 @@ bool has_zero_increment(std::span<const Pair> pairs) {
   return std::any_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.increment == 0; });
 }
 
+// A set of steps that may report steps it never held, but never misses one it holds.
+class StepFilter {
+ public:
+  void add(std::uint32_t step) { bits_[index(step)] = true; }
+  bool may_hold(std::uint32_t step) const { return bits_[index(step)]; }
+
+ private:
+  static std::size_t index(std::uint32_t step) {
+    return static_cast<std::size_t>((step * 0x9e3779b1u) >> 16);
+  }
+  std::vector<bool> bits_ = std::vector<bool>(std::size_t{1} << 16);
+};
+
 // Everything the parallel search keeps while it runs. It outlives the search itself: whichever way
 // the program ends, even by exit() from the break prompt, its destructor stops the workers first.
 class ParallelSearch {
@@ -30,6 +44,7 @@ class ParallelSearch {
         tables_(run.core_size, run.target_size),
         memo_(run.core_size, run.generator_count),
         keys_(ScoringPool::batch_count * ScoringPool::batch_size),
+        keyed_(ScoringPool::batch_count * ScoringPool::batch_size),
         pool_(tables_, limit_, run.generator_count, worker_count()) {
     limit_.threshold = table.back().score;
   }
@@ -50,8 +65,21 @@ class ParallelSearch {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
   }
 
+  // The first generator's step as a cell of the core, and that of the candidate's mirror image.
+  std::uint32_t first_step(std::span<const Pair> pairs) const {
+    return static_cast<std::uint32_t>(reduce_into_core(pairs[0].increment, run_.core_size));
+  }
+  std::uint32_t negated_first_step(std::span<const Pair> pairs) const {
+    const std::uint32_t step = first_step(pairs);
+    return step == 0 ? 0 : static_cast<std::uint32_t>(run_.core_size) - step;
+  }
+
   ScoreMemo::Key& key(std::uint64_t batch, std::size_t i) {
     return keys_[(batch % ScoringPool::batch_count) * ScoringPool::batch_size + i];
+  }
+  // Whether key(batch, i) holds the candidate's key.
+  std::uint8_t& keyed(std::uint64_t batch, std::size_t i) {
+    return keyed_[(batch % ScoringPool::batch_count) * ScoringPool::batch_size + i];
   }
 
   void add(std::span<const Pair> pairs) {
@@ -65,9 +93,15 @@ class ParallelSearch {
       batch_->add(pairs, &zero);
     } else {
       batch_->add(pairs, nullptr);
-      ScoreMemo::Key& k = key(pool_.next_number(), i);
-      k = memo_.key_of(pairs);
-      memo_.prefetch(k);
+      // A result is found again when the candidate's mirror image was costly to score, and a
+      // mirror's first step is the negated first step.
+      const bool worth_looking = mirror_first_steps_.may_hold(negated_first_step(pairs));
+      keyed(pool_.next_number(), i) = worth_looking;
+      if (worth_looking) {
+        ScoreMemo::Key& k = key(pool_.next_number(), i);
+        k = memo_.key_of(pairs);
+        memo_.prefetch(k);
+      }
     }
     if (batch_->full()) submit();
   }
@@ -76,7 +110,8 @@ class ParallelSearch {
   void submit() {
     for (std::size_t i = 0; i < batch_->size(); ++i) {
       ScoringPool::Result result;
-      if (batch_->scored(i) && memo_.find(key(pool_.next_number(), i), result))
+      if (batch_->scored(i) && keyed(pool_.next_number(), i) &&
+          memo_.find(key(pool_.next_number(), i), result))
         batch_->know(i, result);
     }
     pool_.submit();
@@ -90,7 +125,12 @@ class ParallelSearch {
       const ScoringPool::Batch& batch = pool_.front();
       for (std::size_t i = 0; i < batch.size(); ++i) {
         const ScoringPool::Result& result = batch.result(i);
-        if (batch.scored(i)) memo_.remember(key(pool_.front_number(), i), result);
+        if (batch.scored(i) && batch.costly(i)) {
+          ScoreMemo::Key& k = key(pool_.front_number(), i);
+          if (!keyed(pool_.front_number(), i)) k = memo_.key_of(batch.pairs(i));
+          memo_.remember(k, result);
+          mirror_first_steps_.add(first_step(batch.pairs(i)));
+        }
         // A cut candidate could not beat the last row when it was scored, and that row only
         // rises.
         if (result && record_candidate(table_, batch.pairs(i), *result, run_.core_size, out_)) {
@@ -116,6 +156,8 @@ class ParallelSearch {
   ScoreLimit limit_;
   ScoreMemo memo_;
   std::vector<ScoreMemo::Key> keys_;  // the memo keys of the batches in the pool
+  std::vector<std::uint8_t> keyed_;
+  StepFilter mirror_first_steps_;  // the first steps of costly candidates remembered
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
 };

@@ -17,6 +17,7 @@ void relax() {
 void ScoringPool::Batch::add(std::span<const Pair> pairs, const Result* known) {
   std::copy(pairs.begin(), pairs.end(), pairs_.begin() + size_ * generators_);
   known_[size_] = known != nullptr;
+  costly_[size_] = false;
   results_[size_] = known ? *known : Result();
   ++size_;
 }
@@ -69,7 +70,10 @@ bool ScoringPool::score_next(FastScorer& scorer) {
   } while (!claimed_.compare_exchange_weak(ticket, ticket + 1));
   Batch& batch = *batches_[ticket % batch_count];
   for (std::size_t i = 0; i < batch.size_; ++i) {
-    if (!batch.known_[i]) batch.results_[i] = scorer.score(batch.pairs(i), limit_);
+    if (batch.known_[i]) continue;
+    const std::int64_t moves = scorer.stats().moves;
+    batch.results_[i] = scorer.score(batch.pairs(i), limit_);
+    batch.costly_[i] = scorer.stats().moves - moves >= costly_moves;
   }
   batch.ready_.store(true, std::memory_order_release);
   return true;

@@ -23,6 +23,9 @@ class ScoringPool {
   using Result = std::optional<std::int32_t>;
 
   static constexpr std::size_t batch_size = 64;
+  // A candidate whose scoring went through this many moves is costly: a few microseconds, against
+  // a tenth of one to remember and find its result.
+  static constexpr std::int64_t costly_moves = 256;
   static constexpr std::size_t batch_count = 64;
 
   // A batch of candidates of one run, `generators` pairs each.
@@ -38,6 +41,8 @@ class ScoringPool {
     const Result& result(std::size_t i) const { return results_[i]; }
     // Whether the result came from scoring rather than from add().
     bool scored(std::size_t i) const { return !known_[i]; }
+    // Whether scoring it took long enough for its result to be worth remembering.
+    bool costly(std::size_t i) const { return costly_[i]; }
 
     // Adds a candidate; one whose result is known already needs no scoring.
     void add(std::span<const Pair> pairs, const Result* known);
@@ -54,6 +59,7 @@ class ScoringPool {
     std::vector<Pair> pairs_;
     std::array<Result, batch_size> results_{};
     std::array<bool, batch_size> known_{};
+    std::array<bool, batch_size> costly_{};
     std::atomic<bool> ready_{false};
   };
 
