@@ -40,7 +40,7 @@ define run_fuzzer
 	@mkdir -p $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_BUILD)/findings
 	@cp fuzz/corpus/$(1)/* $(FUZZ_BUILD)/corpus/$(1)/
 	$(FUZZ_BUILD)/fuzz/$(1)_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(2) \
-	  -dict=fuzz/$(1).dict -artifact_prefix=$(FUZZ_BUILD)/findings/$(1)- -print_final_stats=1 \
+	  $(if $(wildcard fuzz/$(1).dict),-dict=fuzz/$(1).dict) -artifact_prefix=$(FUZZ_BUILD)/findings/$(1)- -print_final_stats=1 \
 	  $(FUZZ_BUILD)/corpus/$(1)
 endef
 
@@ -50,9 +50,10 @@ endef
 fuzz:
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_FUZZ=ON \
 	  -DBOMBSIGHT_TESTS=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz score_fuzz
 	$(call run_fuzzer,evaluate,127)
 	$(call run_fuzzer,dialog,4096)
+	$(call run_fuzzer,score,256)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,8 @@
 // Evaluates arbitrary texts of up to 127 characters, as the dialog stores them, from a heap block
 // that ends right at the terminating NUL, so that any read beyond it is reported. Every text must
 // give one of the three statuses, and evaluating it again from the same variables must give the
-// same status, value and variables: nothing may carry over from one evaluation to the next.
+// same status, value and variables: nothing may carry over from one evaluation to the next. The
+// text compiled once must then run exactly as it evaluates, from those variables and from others.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "expr/compiled_expression.h"
 #include "expr/evaluate.h"
 #include "search/generator.h"
 
@@ -20,12 +22,26 @@ struct Outcome {
   std::array<std::int32_t, 26> variables{};
 };
 
-Outcome evaluate_from_zero(const char* text) {
-  bombsight::variables.fill(0);
+Outcome evaluate_from(const char* text, std::int32_t start) {
+  bombsight::variables.fill(start);
   Outcome outcome;
   outcome.status = bombsight::evaluate(text, outcome.value);
   outcome.variables = bombsight::variables;
   return outcome;
+}
+
+Outcome run_from(const bombsight::CompiledExpression& code, std::int32_t start) {
+  bombsight::variables.fill(start);
+  Outcome outcome;
+  outcome.status = code.run(outcome.value);
+  outcome.variables = bombsight::variables;
+  return outcome;
+}
+
+// The value means something only with status 0.
+bool same(const Outcome& a, const Outcome& b) {
+  return a.status == b.status && a.variables == b.variables &&
+         (a.status != bombsight::eval_ok || a.value == b.value);
 }
 
 }  // namespace
@@ -39,16 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(text.get(), bytes, length);
   text[length] = '\0';
 
-  const Outcome first = evaluate_from_zero(text.get());
+  const Outcome first = evaluate_from(text.get(), 0);
   if (first.status != bombsight::eval_ok && first.status != bombsight::eval_syntax_error &&
       first.status != bombsight::eval_division_by_zero) {
     std::abort();
   }
-  const Outcome again = evaluate_from_zero(text.get());
-  // The value is defined only with status 0; an error leaves it unspecified.
-  if (again.status != first.status || again.variables != first.variables ||
-      (first.status == bombsight::eval_ok && again.value != first.value)) {
-    std::abort();
+  if (!same(evaluate_from(text.get(), 0), first)) std::abort();
+  const bombsight::CompiledExpression code(text.get());
+  for (std::int32_t start : {0, 1, -1, 7, 2147483647}) {
+    if (!same(run_from(code, start), evaluate_from(text.get(), start))) std::abort();
   }
   return 0;
 }

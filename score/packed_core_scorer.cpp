@@ -153,9 +153,11 @@ std::optional<std::int64_t> PackedCoreScorer::simulate_any(const CandidatePlan& 
                                                            const RunMass* run_mass) {
   std::optional<std::int64_t> score;
   [&]<std::size_t... n>(std::index_sequence<n...>) {
-    ((plan.generators == n + 1 &&
-      (score = simulate<n + 1, measured>(plan, limit, bounded, run_mass), true)) ||
-     ...);
+    // The first n + 1 that matches runs; the rest of the disjunction is skipped.
+    static_cast<void>(
+        ((plan.generators == n + 1 &&
+          (score = simulate<n + 1, measured>(plan, limit, bounded, run_mass), true)) ||
+         ...));
   }
   (std::make_index_sequence<max_generators>());
   return score;
