@@ -23,12 +23,14 @@ test-sanitize:
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-# Micro-benchmarks of the scorers, then whole searches timed against bombsight-model, the same
-# program scoring cell by cell on one thread.
+# Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, then
+# whole searches timed against bombsight-model, the same program scoring cell by cell on one thread.
 bench:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench compare_programs bombsight bombsight-model
+	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench compare_programs bombsight \
+	  bombsight-model
 	./$(BUILD)/bench/scorer_bench
+	./$(BUILD)/bench/moves_bench
 	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
 
 # Installs bin/bombsight and share/man/man1/bombsight.1 under PREFIX.

@@ -6,21 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/workloads.h"
 #include "tests/run_program.h"
 
 namespace {
-
-struct Workload {
-  const char* name;
-  const char* dialog;
-};
-
-constexpr Workload workloads[] = {
-    {"W1 every step of the standard core", "\n\nc=1,c<8000,c=c+1\n\n"},
-    {"W2 two bombs per step", "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n"},
-    {"W3 a large core", "55440\n100\nc=1,c<8000,c=c+1\n\n"},
-    {"W4 a small core, 640 000 candidates", "800\n10\na=1,a<800,a=a+1\nb=1,b<800,b=b+1\na\n\n"},
-};
 
 struct Timed {
   bombsight::ProgramResult result;
@@ -50,7 +39,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%-38s %10s %10s %7s  %s\n", "workload", "model s", "bombsight s", "ratio", "output");
   bool all_same = true;
-  for (const Workload& w : workloads) {
+  for (const bombsight::Workload& w : bombsight::workloads) {
     const Timed model = best_of(argv[2], w.dialog, 2);
     const Timed fast = best_of(argv[1], w.dialog, 5);
     const bool same = model.result.out == fast.result.out && model.result.err == fast.result.err &&

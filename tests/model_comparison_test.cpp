@@ -31,6 +31,19 @@ TEST(ModelComparison, PlayersWorkloads) {
   }
 }
 
+TEST(ModelComparison, BombersWithStepsOfTheirOwn) {
+  // Thinned-out searches of the kind that run for hours: every bomber has a step loop of its own.
+  for (const char* dialog : {
+           "\n\na=1,a<8000,a=a+350\nb=0,b<8000,b=b+2000\nc=2,c<8000,c=c+350\n\n",
+           "800\n20\na=1,a<800,a=a+25\nb=0,b<800,b=b+100\nc=2,c<800,c=c+25\n\n",
+           "\n\na=1,a<8000,a=a+2000\nb=50,b<8000,b=b+4000\nc=2,c<8000,c=c+2000\n"
+           "d=50,d<8000,d=d+4000\ne=3,e<8000,e=e+2000\n\n",
+           "3000\n40\na=7,a<3000,a=a+97\nb=1500\nc=3000-a\nd=750\nc+1\n\n",
+       }) {
+    expect_same_run(dialog);
+  }
+}
+
 // A random specification: a single expression or a loop, over values that stress the scorers.
 std::string random_spec(std::mt19937& random, char variable, int core_size) {
   auto value = [&]() -> std::string {
