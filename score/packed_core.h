@@ -8,35 +8,50 @@ namespace bombsight {
 
 // A core of one bit per cell, set once the cell is touched. Cell x is kept at bit x and again at
 // bit x + core_size, so that a scan in either direction from any cell reads one straight stretch
-// of bits and never wraps. A view: the words belong to whoever made them, zeroed, with room for
-// 2 * core_size bits.
+// of bits and never wraps. A view: the words belong to whoever made them, words(core_size) of
+// them, zeroed; a word of nothing before and after the bits lets every scan read a whole word on
+// either side of a cell.
 struct PackedCore {
   std::uint64_t* words;
   std::int64_t core_size;
 
+  static std::size_t words_for(std::int64_t core_size) {
+    return static_cast<std::size_t>((2 * core_size + 63) / 64 + 2);
+  }
+
   // Touches `cell`; false if it was touched already.
   bool touch(std::int64_t cell) const {
-    std::uint64_t& word = words[cell >> 6];
+    std::uint64_t& word = at(cell);
     const std::uint64_t bit = std::uint64_t{1} << (cell & 63);
     if (word & bit) return false;
     word |= bit;
     const std::int64_t twin = cell + core_size;
-    words[twin >> 6] |= std::uint64_t{1} << (twin & 63);
+    at(twin) |= std::uint64_t{1} << (twin & 63);
     return true;
   }
 
+  // Zeroes the words that hold `cell` and its twin, and so every cell that shares them.
+  void clear_words_of(std::int64_t cell) const {
+    at(cell) = 0;
+    at(cell + core_size) = 0;
+  }
+
   // The empty cells right before `cell`, counted up to `limit` (at least 1). The scan stops at
-  // the latest at the cell itself, which must be touched.
+  // the latest at the cell itself, which must be touched. The 64 bits up to the one before the
+  // cell are read at once, whatever word they lie in, so short runs take no loop.
   std::int64_t empty_before(std::int64_t cell, std::int64_t limit) const {
     const std::int64_t bit = cell + core_size - 1;
-    std::int64_t word = bit >> 6;
-    const int shift = static_cast<int>(63 - (bit & 63));
-    if (const std::uint64_t bits = words[word] << shift; bits != 0) {
-      return std::min<std::int64_t>(std::countl_zero(bits), limit);
-    }
-    for (std::int64_t count = 64 - shift; count < limit; count += 64) {
-      if (const std::uint64_t bits = words[--word]; bits != 0) {
-        return std::min<std::int64_t>(count + std::countl_zero(bits), limit);
+    const int shift = static_cast<int>(bit & 63);
+    const std::uint64_t* word = &at(bit);
+    // The bit itself lands at the top; the word below fills in the 63 bits under it (none when
+    // the bit is the top one of its word, as two shifts never shift by 64).
+    const std::uint64_t bits = word[0] << (63 - shift) | (word[-1] >> 1) >> shift;
+    if (bits != 0) return std::min<std::int64_t>(std::countl_zero(bits), limit);
+    for (std::int64_t count = 64; count < limit; count += 64) {
+      --word;
+      if (const std::uint64_t more = word[0] << (63 - shift) | (word[-1] >> 1) >> shift;
+          more != 0) {
+        return std::min<std::int64_t>(count + std::countl_zero(more), limit);
       }
     }
     return limit;
@@ -45,14 +60,14 @@ struct PackedCore {
   // The empty cells right after `cell`, in the same way.
   std::int64_t empty_after(std::int64_t cell, std::int64_t limit) const {
     const std::int64_t bit = cell + 1;
-    std::int64_t word = bit >> 6;
     const int shift = static_cast<int>(bit & 63);
-    if (const std::uint64_t bits = words[word] >> shift; bits != 0) {
-      return std::min<std::int64_t>(std::countr_zero(bits), limit);
-    }
-    for (std::int64_t count = 64 - shift; count < limit; count += 64) {
-      if (const std::uint64_t bits = words[++word]; bits != 0) {
-        return std::min<std::int64_t>(count + std::countr_zero(bits), limit);
+    const std::uint64_t* word = &at(bit);
+    const std::uint64_t bits = word[0] >> shift | (word[1] << 1) << (63 - shift);
+    if (bits != 0) return std::min<std::int64_t>(std::countr_zero(bits), limit);
+    for (std::int64_t count = 64; count < limit; count += 64) {
+      ++word;
+      if (const std::uint64_t more = word[0] >> shift | (word[1] << 1) << (63 - shift); more != 0) {
+        return std::min<std::int64_t>(count + std::countr_zero(more), limit);
       }
     }
     return limit;
@@ -68,6 +83,10 @@ struct PackedCore {
       if (before < reach || after < reach || reach == limit) return std::min(before, after);
     }
   }
+
+ private:
+  // The word of bit `bit`, after the leading word of nothing.
+  std::uint64_t& at(std::int64_t bit) const { return words[(bit >> 6) + 1]; }
 };
 
 }  // namespace bombsight

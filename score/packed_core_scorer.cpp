@@ -29,7 +29,7 @@ void for_each_generator(F&& f) {
 PackedCoreScorer::PackedCoreScorer(const ScoringTables& tables)
     : tables_(tables),
       future_(tables.core_size(), tables.gap_limit(), RunMass::shift),
-      words_(static_cast<std::size_t>((2 * std::int64_t{tables.core_size()} + 63) / 64)),
+      words_(PackedCore::words_for(tables.core_size())),
       touched_(static_cast<std::uint64_t*>(std::calloc(words_, sizeof(std::uint64_t)))) {
   if (!touched_) throw std::bad_alloc();
 }
@@ -38,6 +38,7 @@ PackedCoreScorer::PackedCoreScorer(const ScoringTables& tables)
 // core: the words of every cell the generators stood on, and of their twins.
 void PackedCoreScorer::unmark(const CandidatePlan& plan, std::int64_t volleys) {
   const std::int64_t core_size = tables_.core_size();
+  const PackedCore core{touched_.get(), core_size};
   if (volleys * plan.generators >= static_cast<std::int64_t>(words_) / 4) {
     std::fill(touched_.get(), touched_.get() + words_, 0);
     return;
@@ -45,8 +46,7 @@ void PackedCoreScorer::unmark(const CandidatePlan& plan, std::int64_t volleys) {
   for (std::size_t g = 0; g < static_cast<std::size_t>(plan.generators); ++g) {
     std::int64_t cell = plan.start[g];
     for (std::int64_t n = 0; n <= volleys; ++n) {
-      touched_[static_cast<std::size_t>(cell >> 6)] = 0;
-      touched_[static_cast<std::size_t>((cell + core_size) >> 6)] = 0;
+      core.clear_words_of(cell);
       cell += plan.step[g];
       if (cell >= core_size) cell -= core_size;
     }
@@ -137,8 +137,8 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
             measured ? std::min({before[g], after[g], gap_limit}) : core.gap_at(cell, gap_limit);
         score += static_cast<std::uint64_t>(gap * bomb_weight(core_size, moves + g));
       }
-      cell += step[g];
-      if (cell >= core_size) cell -= core_size;
+      const std::int64_t next = cell + step[g];
+      cell = next >= core_size ? next - core_size : next;
     });
     moves += static_cast<std::int64_t>(turns);
     if (volley == last_volley) break;
