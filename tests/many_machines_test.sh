@@ -2,10 +2,12 @@
 # Runs the README's recipe for one search on many machines, its commands exactly as written, and
 # checks that the merged ranking is the whole search's ranking byte for byte:
 #   many_machines_test.sh PROGRAM README MAN_PAGE
-# The commands are the code lines of the README's section "One search on many machines": each
-# line "    $ ..." begins one, and the code lines after it, up to the next, continue it. Those before the first parallel command write the slices, each
-# parallel command is one way to run them, and those after the last merge the results: every way
-# is run, on this machine, in a folder of its own.
+# The commands are the code lines of the README's section "One search on many machines": a line
+# "    $ ..." begins one, and the code lines after it continue it. Those before the first parallel
+# command write the slices, each parallel command is one way of running them, and those after the
+# last merge the results. Every way is run in a folder of its own, with a machine list that names
+# one other machine, which a stand-in for ssh (stand_in_ssh.sh) makes a folder of this one: so the
+# slices and their results are really copied there and back.
 set -euo pipefail
 
 program=$1
@@ -15,9 +17,16 @@ if ! parallel --version 2>/dev/null | grep '^GNU parallel' >/dev/null; then
   echo "GNU parallel is missing: install it with 'apt-get install parallel'" >&2
   exit 1
 fi
+if ! command -v rsync >/dev/null; then
+  echo "rsync is missing: install it with 'apt-get install rsync'" >&2
+  exit 1
+fi
 export PATH="$(cd "$(dirname "$program")" && pwd):$PATH"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export PARALLEL_SSH="$(cd "$(dirname "$0")" && pwd)/stand_in_ssh.sh"
+export STAND_IN_SSH_HOME=$work/other_machine
+mkdir "$STAND_IN_SSH_HOME"
 
 # The code lines of the section, as written, without their indentation.
 mapfile -t lines < <(awk '
@@ -25,7 +34,7 @@ mapfile -t lines < <(awk '
   inside && /^    / { sub(/^ +/, ""); print }' "$readme")
 commands=()
 for line in "${lines[@]}"; do
-  if [[ $line == '$ '* || ${#commands[@]} == 0 ]]; then
+  if [[ $line == '$ '* ]] || ((${#commands[@]} == 0)); then
     commands+=("${line#\$ }")
   else
     commands[-1]+=$'\n'"$line"
@@ -61,16 +70,16 @@ ranking() {
 }
 
 # merged RUN WRITE_SLICES...: the merged ranking of the slices written by WRITE_SLICES and run by
-# RUN, in a fresh folder whose machine list names this machine alone.
+# RUN, in a fresh folder.
 merged() (
   local run=$1
   shift
   local folder
   folder=$(mktemp -d "$work/run.XXXX")
   cd "$folder"
-  echo : >machines.txt
+  echo other-machine >machines.txt
   for command in "$@"; do eval "$command"; done
-  eval "$run" 2>/dev/null
+  eval "$run"
   for command in "${merge[@]}"; do eval "$command"; done
 )
 
@@ -95,6 +104,10 @@ check() {
     actual=$(merged "$run" "$@") || true
     [[ $actual == "$expected" ]] ||
       fail "$name, run as '$run', merges into"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
+    local left
+    left=$(ls -A "$STAND_IN_SSH_HOME")
+    [[ -z $left ]] || fail "$name, run as '$run', leaves on the other machine: $left"
+    find "$STAND_IN_SSH_HOME" -mindepth 1 -delete
   done
 }
 
