@@ -1,4 +1,5 @@
-# A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs every test.
+# A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs the tests,
+# `make package` makes the packages and `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
@@ -6,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all run test test-sanitize bench install fuzz clean
+.PHONY: all run test test-sanitize package test-package bench install fuzz clean
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -15,13 +16,22 @@ all:
 run: all
 	@./$(BUILD)/bombsight
 
+# Every test but those of the packages, which need `make package` first.
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE package
 
 test-sanitize:
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE package
+
+# The Debian package and the tarball, made by CPack in $(BUILD).
+package: all
+	cmake --build $(BUILD) --target package
+
+# Checks the packages without installing them: unpacked, and the Debian package by lintian.
+test-package: package
+	ctest --test-dir $(BUILD) --output-on-failure -L package
 
 # Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, then
 # whole searches timed against bombsight-model, the same program scoring cell by cell on one thread.
@@ -33,7 +43,8 @@ bench:
 	./$(BUILD)/bench/moves_bench
 	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
 
-# Installs bin/bombsight and share/man/man1/bombsight.1 under PREFIX.
+# Installs bin/bombsight, share/man/man1/bombsight.1, and README.md and LICENSE in
+# share/doc/bombsight under PREFIX: the tarball's tree.
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
