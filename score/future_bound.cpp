@@ -130,13 +130,17 @@ std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass) {
     value += stretches[j].value_before - stretches[cursor_ + 1].value_before;
     mass -= stretches[j].mass_before - base;
     from = stretches[j].from;
-    if (j == last) return (value + generators_ - 1) / generators_;
+    if (j == last) return value;
   }
-  // What is left buys whole volleys of stretch j, then part of one more.
+  // What is left buys whole volleys of stretch j, then part of one more. Counting a volley too
+  // few or too many only values some mass at an earlier, never smaller weight, so a quotient in
+  // floating point, quicker than an integer division, does.
   const std::int64_t caps = stretches[j].caps;
   if (caps > 0) {
     const std::int64_t volley_mass = caps << mass_shift_;
-    const std::int64_t whole = std::min(mass / volley_mass, stretches[j + 1].from - from);
+    const std::int64_t whole = std::min(
+        static_cast<std::int64_t>(static_cast<double>(mass) / static_cast<double>(volley_mass)),
+        stretches[j + 1].from - from);
     value += caps * weights(from, from + whole);
     const std::int64_t rest = mass - whole * volley_mass;
     if (from + whole < stretches[j + 1].from && rest > 0) {
@@ -144,7 +148,13 @@ std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass) {
       value += part * weights(from + whole, from + whole + 1);
     }
   }
-  return (value + generators_ - 1) / generators_;
+  return value;
+}
+
+bool FutureBound::cannot_beat(std::int64_t volley, std::int64_t mass, std::int64_t score,
+                              std::int64_t threshold) {
+  // The bound is most_from() / G, rounded up; compared without dividing.
+  return score <= threshold && most_from(volley, mass) <= generators_ * (threshold - score);
 }
 
 }  // namespace bombsight

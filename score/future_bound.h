@@ -26,9 +26,11 @@ class FutureBound {
   // Sets the bound up for `plan`.
   void prepare(const CandidatePlan& plan);
 
-  // The most the bombs of volleys `volley` .. end can add when their gaps sum to at most `mass`
-  // (in units of 2^mass_shift). Calls must come with volleys that never decrease.
-  std::int64_t most_from(std::int64_t volley, std::int64_t mass);
+  // Whether a candidate with `score` so far cannot end above `threshold`, when the bombs of
+  // volleys `volley` .. end can add gaps summing to at most `mass` (in units of 2^mass_shift).
+  // Calls must come with volleys that never decrease.
+  bool cannot_beat(std::int64_t volley, std::int64_t mass, std::int64_t score,
+                   std::int64_t threshold);
 
  private:
   // Volleys from `from` to the next stretch's `from` have caps summing to `caps` each.
@@ -48,6 +50,8 @@ class FutureBound {
   };
 
   void build(Timeline& timeline, const CandidatePlan& plan) const;
+  // The most the bombs of volleys `volley` .. end can add, times the number of generators.
+  std::int64_t most_from(std::int64_t volley, std::int64_t mass);
   // Times the number of generators: an upper bound on the sum of the volley weights over
   // volleys from .. until - 1, each counted for every generator.
   std::int64_t weights(std::int64_t from, std::int64_t until) const;

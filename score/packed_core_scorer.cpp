@@ -95,10 +95,10 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
       // dropped well after their first few volleys.
       next_check = volley + (bounded ? std::max<std::int64_t>(8, volley / 16) : longest_wait);
       if (bounded) {
-        const std::int64_t threshold = limit.threshold.load(std::memory_order_relaxed);
-        const std::int64_t bound =
-            static_cast<std::int64_t>(score) + future_.most_from(volley, mass);
-        if (bound <= threshold) return std::nullopt;
+        if (future_.cannot_beat(volley, mass, static_cast<std::int64_t>(score),
+                                limit.threshold.load(std::memory_order_relaxed))) {
+          return std::nullopt;
+        }
       }
     }
     // The cells all generators stand on count as touched for every gap of this volley; a cell
@@ -175,7 +175,7 @@ std::optional<std::int64_t> PackedCoreScorer::score(const CandidatePlan& plan,
     const std::int64_t mass = run_mass != nullptr
                                   ? (first_gap << RunMass::shift) + run_mass->after_first_cell()
                                   : FutureBound::unlimited;
-    if (future_.most_from(0, mass) <= limit.threshold.load(std::memory_order_relaxed)) {
+    if (future_.cannot_beat(0, mass, 0, limit.threshold.load(std::memory_order_relaxed))) {
       return std::nullopt;
     }
   }
