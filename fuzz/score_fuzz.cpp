@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "score/fast_scorer.h"
@@ -85,8 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto threshold = static_cast<std::int32_t>(std::clamp<std::int64_t>(
       wanted, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 
-  const ScoringTables tables(core_size, target_size);
-  FastScorer scorer(tables);
+  // The tables of a core and target size are made once: making them is what a run does once.
+  static std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<ScoringTables>> made;
+  if (made.size() > 256) made.clear();
+  std::unique_ptr<ScoringTables>& tables = made[{core_size, target_size}];
+  if (!tables) tables = std::make_unique<ScoringTables>(core_size, target_size);
+  FastScorer scorer(*tables);
   ScoreLimit limit;
   limit.threshold = threshold;
   const std::optional<std::int32_t> fast = scorer.score(pairs, limit);
