@@ -18,7 +18,8 @@ constexpr std::int64_t longest_scan = 4096;
 PackedCoreScorer::PackedCoreScorer(const ScoringTables& tables)
     : tables_(tables),
       words_(static_cast<std::size_t>((2 * std::int64_t{tables.core_size()} + 63) / 64)),
-      touched_(static_cast<std::uint64_t*>(std::calloc(words_, sizeof(std::uint64_t)))) {
+      touched_(static_cast<std::uint64_t*>(reserve_zeroed(words_ * sizeof(std::uint64_t))),
+               Free{words_}) {
   if (!touched_) throw std::bad_alloc();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "score/candidate_plan.h"
 #include "score/score_limit.h"
 #include "score/scoring_tables.h"
+#include "score/zeroed_memory.h"
 
 namespace bombsight {
 
@@ -42,7 +42,10 @@ class PackedCoreScorer {
   // touched once a candidate needs them: a huge core whose candidates all share one step never
   // costs their pages.
   struct Free {
-    void operator()(std::uint64_t* words) const { std::free(words); }
+    std::size_t words;
+    void operator()(std::uint64_t* touched) const {
+      release_zeroed(touched, words * sizeof(std::uint64_t));
+    }
   };
   std::size_t words_;
   std::unique_ptr<std::uint64_t[], Free> touched_;
