@@ -40,7 +40,7 @@ ProgramResult run_program(const std::string& path, const std::string& input,
 constexpr bool on_wine = true;
 // What Wine runs them with: a Wine prefix of the tests' own, made before they start, and none of
 // Wine's own diagnostics, which would mix with the programs' standard error.
-constexpr const char* wine_environment[] = {"WINEPREFIX=" BOMBSIGHT_WINE_PREFIX, "WINEDEBUG=-all",
+constexpr const char* wine_environment[] = {("WINEPREFIX=" BOMBSIGHT_WINE_PREFIX), "WINEDEBUG=-all",
                                             "WINEDLLOVERRIDES=mscoree,mshtml="};
 #else
 constexpr bool on_wine = false;
