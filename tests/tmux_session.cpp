@@ -42,7 +42,7 @@ int occurrences(std::string_view in, std::string_view text) {
   return count;
 }
 
-TmuxSession::TmuxSession(const std::string& command, int width) {
+TmuxSession::TmuxSession(const std::string& command, int width, int height) {
   static std::atomic<int> sessions = 0;
   socket_ = "bombsight-test-" + std::to_string(getpid()) + "-" + std::to_string(sessions++);
   // No one's settings; every line kept; the pane stays after the program ends, so that its exit
@@ -50,7 +50,7 @@ TmuxSession::TmuxSession(const std::string& command, int width) {
   tmux(
       "-f /dev/null start-server \\; set-option -g history-limit 100000 \\; new-session -d -s run "
       "-x " +
-      std::to_string(width) + " -y 50 " + quoted(command) +
+      std::to_string(width) + " -y " + std::to_string(height) + " " + quoted(command) +
       " \\; set-option -t run remain-on-exit on");
 }
 

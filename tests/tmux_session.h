@@ -11,8 +11,8 @@ namespace bombsight {
 // written byte for byte, such as a Windows program's on Wine's console.
 class TmuxSession {
  public:
-  // Runs `command` (a shell command) in a terminal `width` columns wide.
-  explicit TmuxSession(const std::string& command, int width = 160);
+  // Runs `command` (a shell command) in a terminal of `width` columns and `height` lines.
+  explicit TmuxSession(const std::string& command, int width = 160, int height = 50);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
