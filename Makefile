@@ -1,13 +1,18 @@
 # A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs the tests,
+# `make windows` cross-builds bombsight.exe and `make test-windows` tests it under Wine,
 # `make package` makes the packages and `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
+WINDOWS_BUILD := build-windows
+# A Linux build of the whole-program tests, which run the Windows programs under Wine.
+WINE_TEST_BUILD := $(WINDOWS_BUILD)/wine
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all run test test-sanitize package test-package bench install fuzz clean
+.PHONY: all run test test-sanitize windows test-windows package test-package bench install fuzz \
+  clean
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -24,6 +29,21 @@ test-sanitize:
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE package
+
+# bombsight.exe, a 64-bit Windows console program, cross-built with MinGW-w64; bombsight-model.exe
+# beside it for the comparison tests.
+windows:
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_TESTS=OFF >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bombsight bombsight-model
+
+# The whole-program tests again, on the Windows programs under Wine, and the break key on Wine's
+# console.
+test-windows: windows
+	@cmake -S . -B $(WINE_TEST_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DBOMBSIGHT_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) >/dev/null
+	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINE_TEST_BUILD) --output-on-failure -j $(JOBS)
 
 # The Debian package and the tarball, made by CPack in $(BUILD).
 package: all
@@ -69,4 +89,4 @@ fuzz:
 	$(call run_fuzzer,score,256)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -1,36 +1,43 @@
 #include "console/break_hook.h"
 
-#include <csignal>
-#include <cstdlib>
+#include <atomic>
+
+#include "console/break_hook_platform.h"
+#include "console/output.h"
 
 namespace bombsight {
 namespace {
 
-volatile std::sig_atomic_t break_pressed = 0;
+// Set from a signal handler or from a thread of the system's: lock-free, so either may.
+std::atomic<bool> break_pressed = false;
+std::atomic<unsigned> presses = 0;
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free);
+
 BreakHandler installed_handler = nullptr;
 bool in_handler = false;
 
-extern "C" void note_break(int) { break_pressed = 1; }
-
 }  // namespace
+
+void note_break_key() {
+  presses.fetch_add(1, std::memory_order_relaxed);
+  break_pressed.store(true, std::memory_order_relaxed);
+}
+
+unsigned break_key_presses() { return presses.load(std::memory_order_relaxed); }
 
 void install_break_hook(BreakHandler handler) {
   installed_handler = handler;
-  struct sigaction action = {};
-  action.sa_handler = note_break;
-  sigemptyset(&action.sa_mask);
-  // Restart interrupted reads: the break prompt's own read must not fail because of a second break.
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+  catch_break_key();
 }
 
 void take_pending_break() {
-  if (!break_pressed || in_handler || installed_handler == nullptr) return;
+  if (!break_pressed.load(std::memory_order_relaxed) || in_handler || installed_handler == nullptr)
+    return;
   in_handler = true;
   int answer = installed_handler();
   in_handler = false;
-  break_pressed = 0;
-  if (answer == 0) std::exit(0);
+  break_pressed.store(false, std::memory_order_relaxed);
+  if (answer == 0) end_program(0);
 }
 
 }  // namespace bombsight

@@ -2,17 +2,20 @@
 
 #include <cstddef>
 
+#include "console/output.h"
+#include "console/platform_console.h"
+
 namespace bombsight {
 
 bool read_line(std::FILE* in, std::span<char> buffer) {
-  std::fflush(stdout);
+  flush_output(stdout);
   if (buffer.empty()) return false;
   std::size_t length = 0;
   while (length + 1 < buffer.size()) {
-    int c = std::getc(in);
+    int c = read_char(in);
     if (c == EOF) break;
     if (c == '\r') {
-      int next = std::getc(in);
+      int next = read_char(in);
       if (next == '\n') {
         c = '\n';
       } else if (next != EOF) {

@@ -1,7 +1,6 @@
 #include "frontend/interrupt_prompt.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "console/line_input.h"
 #include "console/output.h"
@@ -35,11 +34,11 @@ int on_break() {
   if (!read_line(console_in, answer)) {
     // Nobody is left to answer: leave as a quit would, on a fresh line.
     write_text(console_out, "\n");
-    std::exit(0);
+    end_program(0);
   }
   unsigned char first = static_cast<unsigned char>(answer[0]);
   if (first >= 'A' && first <= 'Z') first = static_cast<unsigned char>(first - 'A' + 'a');
-  if (first == 'q') std::exit(0);
+  if (first == 'q') end_program(0);
   return first;
 }
 

@@ -5,6 +5,7 @@
 
 #include "console/break_hook.h"
 #include "console/output.h"
+#include "console/platform_console.h"
 #include "frontend/dialog.h"
 #include "frontend/interrupt_prompt.h"
 #include "search/best_table.h"
@@ -12,6 +13,7 @@
 
 int main() {
   using namespace bombsight;
+  open_console();
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   static const RunSetup run = run_dialog(stdin, stdout);
 
@@ -21,7 +23,7 @@ int main() {
   std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
   if (!core) {
     std::fputs("Cannot allocate core memory\n", stderr);
-    return 1;
+    end_program(1);
   }
 
   static BestTable table{};
@@ -35,5 +37,5 @@ int main() {
 #endif
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
-  return 0;
+  end_program(0);
 }

@@ -30,7 +30,8 @@ PackedCoreScorer::PackedCoreScorer(const ScoringTables& tables)
     : tables_(tables),
       future_(tables.core_size(), tables.gap_limit(), RunMass::shift),
       words_(PackedCore::words_for(tables.core_size())),
-      touched_(static_cast<std::uint64_t*>(std::calloc(words_, sizeof(std::uint64_t)))) {
+      touched_(static_cast<std::uint64_t*>(reserve_zeroed(words_ * sizeof(std::uint64_t))),
+               Free{words_}) {
   if (!touched_) throw std::bad_alloc();
 }
 

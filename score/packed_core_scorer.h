@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "score/future_bound.h"
 #include "score/score_limit.h"
 #include "score/scoring_tables.h"
+#include "score/zeroed_memory.h"
 
 namespace bombsight {
 
@@ -44,7 +44,10 @@ class PackedCoreScorer {
   // each simulation clears what it marked, so a huge core whose candidates are soon dropped never
   // costs all of its pages.
   struct Free {
-    void operator()(std::uint64_t* words) const { std::free(words); }
+    std::size_t words;
+    void operator()(std::uint64_t* touched) const {
+      release_zeroed(touched, words * sizeof(std::uint64_t));
+    }
   };
   std::size_t words_;
   std::unique_ptr<std::uint64_t[], Free> touched_;

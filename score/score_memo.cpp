@@ -1,12 +1,11 @@
 #include "score/score_memo.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
 #include <new>
 
 #include "score/core_math.h"
+#include "score/zeroed_memory.h"
 
 namespace bombsight {
 namespace {
@@ -33,15 +32,13 @@ ScoreMemo::ScoreMemo(std::int32_t core_size, int generator_count)
       stride_(key_size_ + 2),
       max_buckets_(std::bit_floor(most_bytes / (bucket_entries * stride_ * sizeof(std::int32_t)))) {
   const std::size_t bytes = max_buckets_ * bucket_entries * stride_ * sizeof(std::int32_t);
-  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) throw std::bad_alloc();
-  // Entries land all over the table: huge pages, where the system has them, save most faults.
-  madvise(memory, bytes, MADV_HUGEPAGE);
+  void* memory = reserve_zeroed(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
   table_ = {static_cast<std::int32_t*>(memory), Unmap{bytes}};
   mask_ = std::min(first_buckets, max_buckets_) - 1;
 }
 
-void ScoreMemo::Unmap::operator()(std::int32_t* table) const { munmap(table, bytes); }
+void ScoreMemo::Unmap::operator()(std::int32_t* table) const { release_zeroed(table, bytes); }
 
 ScoreMemo::Key ScoreMemo::key_of(std::span<const Pair> pairs) const {
   // The key and its mirror image; the smaller one stands for both. Values before the first one

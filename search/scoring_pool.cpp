@@ -39,17 +39,19 @@ ScoringPool::ScoringPool(const ScoringTables& tables, ScoreLimit& limit, int gen
 ScoringPool::~ScoringPool() {
   stopping_ = true;
   limit_.cancelled = true;
-  wakeups_.fetch_add(1);
-  wakeups_.notify_all();
+  wake_sleepers();
   for (std::thread& worker : workers_) worker.join();
 }
 
 void ScoringPool::submit() {
   published_.store(++filled_);
-  if (sleepers_.load() > 0) {
-    wakeups_.fetch_add(1);
-    wakeups_.notify_all();
-  }
+  if (sleepers_.load() > 0) wake_sleepers();
+}
+
+void ScoringPool::wake_sleepers() {
+  // A worker between its last look and its sleep holds the mutex: this waits until it sleeps.
+  { std::lock_guard lock(sleep_mutex_); }
+  wake_.notify_all();
 }
 
 bool ScoringPool::front_ready() const { return front().ready_.load(std::memory_order_acquire); }
@@ -91,9 +93,9 @@ void ScoringPool::work(FastScorer& scorer) {
     if (more) continue;
     // Idle: sleep until the search thread submits more. The check after announcing the sleep
     // pairs with submit(), which looks for sleepers after publishing.
-    const std::uint32_t seen = wakeups_.load();
+    std::unique_lock lock(sleep_mutex_);
     sleepers_.fetch_add(1);
-    if (claimed_.load() >= published_.load() && !stopping_.load()) wakeups_.wait(seen);
+    wake_.wait(lock, [this] { return claimed_.load() < published_.load() || stopping_.load(); });
     sleepers_.fetch_sub(1);
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
@@ -92,6 +94,7 @@ class ScoringPool {
  private:
   bool score_next(FastScorer& scorer);
   void work(FastScorer& scorer);
+  void wake_sleepers();
 
   ScoreLimit& limit_;
   std::vector<std::unique_ptr<Batch>> batches_;
@@ -99,7 +102,11 @@ class ScoringPool {
   std::uint64_t taken_ = 0;   // batches taken back, by the search thread
   std::atomic<std::uint64_t> published_{0};
   std::atomic<std::uint64_t> claimed_{0};
-  std::atomic<std::uint32_t> wakeups_{0};
+  // Idle workers sleep on a condition variable rather than on an atomic wait: where the system has
+  // no futex (Windows), the C++ library's atomic wait can miss a notify that comes between its last
+  // look and its sleep, and the pool would then wait for ever for that worker to end.
+  std::mutex sleep_mutex_;
+  std::condition_variable wake_;
   std::atomic<int> sleepers_{0};
   std::atomic<bool> stopping_{false};
   FastScorer own_scorer_;

@@ -1,10 +1,10 @@
 #include "search/search.h"
 
-#include <cstdlib>
 #include <exception>
 #include <string>
 
 #include "console/break_hook.h"
+#include "console/output.h"
 #include "score/score_candidate.h"
 #include "search/enumerate_candidates.h"
 #include "search/parallel_search.h"
@@ -15,7 +15,7 @@ namespace {
 [[noreturn]] void exit_on_expression_error(const ExpressionText& text) {
   std::string message = "Expression error: \"" + std::string(text.data()) + "\"\n";
   std::fputs(message.c_str(), stderr);
-  std::exit(1);
+  end_program(1);
 }
 
 }  // namespace

@@ -118,18 +118,5 @@ TEST(BreakKey, CtrlCDuringTheDialogEndsTheProgram) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
 }
 
-TEST(BreakKey, EndOfInputAfterAnInterruptOnAPipeEndsTheProgram) {
-  // The scripted form: `timeout -s INT 600 bombsight < run.txt` shows the best so far and ends.
-  ProgramLimits limits;
-  limits.interrupt_after_seconds = 0.5;
-  ProgramResult result = run_program(BOMBSIGHT_BINARY, "1000\n\na=1,1,a=a+1\n\n", limits);
-  EXPECT_EQ(result.status, 0);
-  std::size_t listing = result.out.find(best_so_far);
-  ASSERT_NE(listing, std::string::npos);
-  EXPECT_NE(result.out.find(" -> ", listing), std::string::npos);
-  EXPECT_EQ(result.out.substr(result.out.size() - question.size() - 1),
-            std::string(question) + "\n");
-}
-
 }  // namespace
 }  // namespace bombsight

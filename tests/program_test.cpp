@@ -3,6 +3,7 @@
 // NAME.err, where present, standard error).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,7 +77,7 @@ TEST(Program, ReportsACoreThatCannotBeAllocated) {
   // allocator refuse the core instead.
   limits.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=512"};
 #else
-  limits.address_space = rlim_t{512} << 20;
+  limits.data_size = rlim_t{512} << 20;
 #endif
   ProgramResult result = run_program(BOMBSIGHT_BINARY, "2000000000\n\n7\n", limits);
   EXPECT_EQ(result.out,
@@ -90,6 +91,54 @@ TEST(Program, ReportsACoreThatCannotBeAllocated) {
   EXPECT_EQ(result.err, "Cannot allocate core memory\n");
 #endif
   EXPECT_EQ(result.status, 1);
+}
+
+TEST(Program, InterruptOnAPipeShowsTheBestSoFarAndEndsAtEndOfInput) {
+  // The scripted form: `timeout -s INT 600 bombsight < run.txt` shows the best so far and ends.
+  ProgramLimits limits;
+  limits.interrupt_after_seconds = 0.5;
+  ProgramResult result = run_program(BOMBSIGHT_BINARY, "1000\n\na=1,1,a=a+1\n\n", limits);
+  const std::string question = "(c)ontinue or (q)uit? ";
+  EXPECT_EQ(result.status, 0);
+  std::size_t listing = result.out.find("The best so far:\n");
+  ASSERT_NE(listing, std::string::npos);
+  EXPECT_NE(result.out.find(" -> ", listing), std::string::npos);
+  EXPECT_TRUE(result.out.ends_with(question + "\n")) << result.out;
+}
+
+// A results file that cannot be written must not look like a run that went well.
+TEST(Program, ReportsOutputThatCannotBeWritten) {
+  ProgramLimits limits;
+  limits.output_file = "/dev/full";
+  ProgramResult result = run_program(BOMBSIGHT_BINARY, "\n\n3044\n\n", limits);
+  EXPECT_EQ(result.err, "Cannot write to standard output: No space left on device\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(Program, EndsQuietlyWhenNobodyReadsItsOutput) {
+  ProgramLimits limits;
+  limits.output_unread = true;
+  ProgramResult result = run_program(BOMBSIGHT_BINARY, "\n\nc=1,c<8000,c=c+1\n\n", limits);
+  EXPECT_EQ(result.err, "");
+  if (on_wine) {
+    EXPECT_EQ(result.status, 1);
+  } else {
+    EXPECT_EQ(result.signal, SIGPIPE);
+  }
+}
+
+TEST(Program, EndsItsLinesAsThePlatformDoes) {
+  ProgramLimits limits;
+  limits.keep_line_ends = true;
+  ProgramResult result =
+      run_program(BOMBSIGHT_BINARY, transcript("faulty_step_after_first_pass", "in"), limits);
+  for (const std::string& text : {result.out, result.err}) {
+    ASSERT_NE(text.find('\n'), std::string::npos);
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+      // Windows programs end their lines in CR LF, and nothing else writes a carriage return.
+      EXPECT_EQ(at > 0 && text[at - 1] == '\r', on_wine) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -9,70 +9,112 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace bombsight {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration seconds(double s) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
+// Reads a Windows program's text as a POSIX one's.
+void drop_carriage_returns(std::string& text) {
+  std::string lines;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) lines += text[at];
+  }
+  text = std::move(lines);
+}
+
+[[noreturn]] void run_in_child(const std::string& path, const ProgramLimits& limits) {
+  if (limits.data_size != RLIM_INFINITY) {
+    rlimit limit = {limits.data_size, limits.data_size};
+    setrlimit(RLIMIT_DATA, &limit);
+  }
+  for (const std::string& setting : limits.environment) putenv(const_cast<char*>(setting.c_str()));
+#ifdef BOMBSIGHT_WINE
+  for (const char* setting : wine_environment) putenv(const_cast<char*>(setting));
+#endif
+  // As a shell would start it, whatever this test process ignores.
+  signal(SIGPIPE, SIG_DFL);
+#ifdef BOMBSIGHT_WINE
+  execl(BOMBSIGHT_WINE, BOMBSIGHT_WINE, path.c_str(), static_cast<char*>(nullptr));
+#else
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+#endif
+  _exit(127);
+}
+
+}  // namespace
 
 ProgramResult run_program(const std::string& path, const std::string& input,
                           const ProgramLimits& limits) {
   int to_child[2], from_out[2], from_err[2];
   if (pipe(to_child) != 0 || pipe(from_out) != 0 || pipe(from_err) != 0) std::abort();
+  int output_file = -1;
+  if (!limits.output_file.empty()) {
+    output_file = open(limits.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (output_file < 0) std::abort();
+  }
   pid_t pid = fork();
   if (pid == 0) {
     dup2(to_child[0], 0);
-    dup2(from_out[1], 1);
+    dup2(output_file >= 0 ? output_file : from_out[1], 1);
     dup2(from_err[1], 2);
     for (int fd : {to_child[0], to_child[1], from_out[0], from_out[1], from_err[0], from_err[1]}) {
       close(fd);
     }
-    if (limits.address_space != RLIM_INFINITY) {
-      rlimit limit = {limits.address_space, limits.address_space};
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    for (const std::string& setting : limits.environment)
-      putenv(const_cast<char*>(setting.c_str()));
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    run_in_child(path, limits);
   }
+  if (output_file >= 0) close(output_file);
   close(to_child[0]);
   close(from_out[1]);
   close(from_err[1]);
   signal(SIGPIPE, SIG_IGN);
   fcntl(to_child[1], F_SETFL, O_NONBLOCK);
+  bool out_open = true, err_open = true, in_open = !input.empty();
+  if (limits.output_unread || output_file >= 0) {
+    close(from_out[0]);
+    from_out[0] = -1;
+    out_open = false;
+  }
 
   ProgramResult result;
   std::size_t written = 0;
   if (input.empty()) close(to_child[1]);
-  const auto started = std::chrono::steady_clock::now();
-  const auto deadline = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<double>(limits.timeout_seconds));
-  const auto interrupt_at =
-      started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(limits.interrupt_after_seconds));
+  const Clock::time_point started = Clock::now();
+  std::optional<Clock::time_point> first_output;
   bool interrupt_pending = limits.interrupt_after_seconds > 0;
-  bool out_open = true, err_open = true, in_open = !input.empty();
   while (out_open || err_open) {
-    pollfd fds[3] = {{from_out[0], POLLIN, 0},
+    pollfd fds[3] = {{out_open ? from_out[0] : -1, POLLIN, 0},
                      {from_err[0], POLLIN, 0},
                      {in_open ? to_child[1] : -1, POLLOUT, 0}};
-    auto now = std::chrono::steady_clock::now();
+    const Clock::time_point origin = first_output.value_or(started + seconds(limits.start_seconds));
+    const Clock::time_point deadline = origin + seconds(limits.timeout_seconds);
+    const Clock::time_point interrupt_at = origin + seconds(limits.interrupt_after_seconds);
+    const Clock::time_point now = Clock::now();
     if (interrupt_pending && now >= interrupt_at) {
       kill(pid, SIGINT);
       interrupt_pending = false;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        (interrupt_pending ? std::min(deadline, interrupt_at) : deadline) - now);
     if (now >= deadline) {
       kill(pid, SIGKILL);
       result.timed_out = true;
       break;
     }
-    poll(fds, 3, static_cast<int>(std::max<long>(left.count(), 1)));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        (interrupt_pending ? std::min(deadline, interrupt_at) : deadline) - now);
+    poll(fds, 3, static_cast<int>(std::clamp<long>(left.count(), 1, 100)));
     char buffer[65536];
     for (int i = 0; i < 2; ++i) {
       if (fds[i].revents == 0) continue;
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+        if (!first_output) first_output = Clock::now();
       } else {
         (i == 0 ? out_open : err_open) = false;
       }
@@ -87,12 +129,16 @@ ProgramResult run_program(const std::string& path, const std::string& input,
     }
   }
   if (in_open) close(to_child[1]);
-  close(from_out[0]);
+  if (from_out[0] >= 0) close(from_out[0]);
   close(from_err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (on_wine && !limits.keep_line_ends) {
+    drop_carriage_returns(result.out);
+    drop_carriage_returns(result.err);
+  }
   return result;
 }
 

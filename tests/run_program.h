@@ -16,16 +16,34 @@ struct ProgramResult {
   bool timed_out = false;
 };
 
+// How a program is run. Times count from its first output, so that a slow start (Wine's) counts
+// for nothing; a program that writes nothing at all is given start_seconds more.
 struct ProgramLimits {
   double timeout_seconds = 60;
-  rlim_t address_space = RLIM_INFINITY;
+  double start_seconds = 60;
+  rlim_t data_size = RLIM_INFINITY;      // limits the memory it can allocate
   std::vector<std::string> environment;  // NAME=value settings added for the run
   double interrupt_after_seconds = 0;    // sends SIGINT this long after the start, if not 0
+  std::string output_file;               // standard output goes there instead of being read
+  bool output_unread = false;            // standard output is a pipe whose reader has gone
+  bool keep_line_ends = false;           // no CR LF of a Windows program is read as LF
 };
 
 // Runs `path` with `input` on its standard input and collects its standard output and error. A run
-// that outlives the timeout is killed.
+// that outlives the timeout is killed. Where the tests drive a Windows build, the program runs
+// under Wine, and the lines it ends in CR LF read as ending in LF.
 ProgramResult run_program(const std::string& path, const std::string& input,
                           const ProgramLimits& limits = {});
+
+// Whether the programs under test are Windows programs run under Wine.
+#ifdef BOMBSIGHT_WINE
+constexpr bool on_wine = true;
+// What Wine runs them with: a Wine prefix of the tests' own, made before they start, and none of
+// Wine's own diagnostics, which would mix with the programs' standard error.
+constexpr const char* wine_environment[] = {("WINEPREFIX=" BOMBSIGHT_WINE_PREFIX), "WINEDEBUG=-all",
+                                            "WINEDLLOVERRIDES=mscoree,mshtml="};
+#else
+constexpr bool on_wine = false;
+#endif
 
 }  // namespace bombsight

@@ -1,0 +1,16 @@
+#include "console/platform_console.h"
+
+namespace bombsight {
+
+// Lines end in a line feed already, the break key's signal handler restarts an interrupted read,
+// SIGPIPE ends a program whose output pipe has no reader, and a terminal stays open after its
+// programs end.
+void open_console() {}
+
+int read_char(std::FILE* in) { return std::getc(in); }
+
+bool output_reader_gone() { return false; }
+
+void hold_console_window() {}
+
+}  // namespace bombsight
