@@ -69,9 +69,9 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
   std::array<std::int64_t, count> position, step;
   std::copy_n(plan.start.begin(), count, position.begin());
   std::copy_n(plan.step.begin(), count, step.begin());
-  std::array<bool, count> bombs{};
-  // The empty runs beside each cell marked in this volley, once all of them are marked.
-  std::array<std::int64_t, count> before{}, after{};
+  // The gap each generator's bomb of this volley finds once all its cells are marked, or -1 for a
+  // generator that bombs nothing.
+  std::array<std::int64_t, count> gap;
   std::uint64_t score = 0;
   std::int64_t moves = 0;
   std::int64_t mass = FutureBound::unlimited;
@@ -106,25 +106,28 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
     // two generators share is bombed by the first of them only.
     for_each_generator<count>([&](auto g) {
       const std::int64_t cell = position[g];
-      bombs[g] = core.touch(cell);
-      if (!bombs[g]) return;
+      if (!core.touch(cell)) {
+        gap[g] = -1;
+        return;
+      }
       if constexpr (measured) {
         if (g == 0 && volley == 0) {
           mass = run_mass->after_first_cell();
-          before[g] = after[g] = core_size - 1;
+          gap[g] = gap_limit;
         } else {
-          before[g] = core.empty_before(cell, measure);
-          after[g] = core.empty_after(cell, measure);
-          mass += run_mass->split_change(before[g], after[g]);
+          const std::int64_t before = core.empty_before(cell, measure);
+          const std::int64_t after = core.empty_after(cell, measure);
+          mass += run_mass->split_change(before, after);
+          gap[g] = std::min({before, after, gap_limit});
         }
         // The runs next to cells marked earlier in this volley may end at this one.
         for (std::size_t e = 0; e < g; ++e) {
-          if (!bombs[e]) continue;
           const std::int64_t ahead =
               cell >= position[e] ? cell - position[e] : cell - position[e] + core_size;
-          after[e] = std::min(after[e], ahead - 1);
-          before[e] = std::min(before[e], core_size - ahead - 1);
+          gap[e] = std::min({gap[e], ahead - 1, core_size - ahead - 1});
         }
+      } else {
+        gap[g] = 0;
       }
     });
     // In the last volley the generators after the first one home take no turn.
@@ -133,10 +136,9 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
     for_each_generator<count>([&](auto g) {
       if (g >= turns) return;
       std::int64_t& cell = position[g];
-      if (bombs[g]) {
-        const std::int64_t gap =
-            measured ? std::min({before[g], after[g], gap_limit}) : core.gap_at(cell, gap_limit);
-        score += static_cast<std::uint64_t>(gap * bomb_weight(core_size, moves + g));
+      if (gap[g] >= 0) {
+        const std::int64_t bomb_gap = measured ? gap[g] : core.gap_at(cell, gap_limit);
+        score += static_cast<std::uint64_t>(bomb_gap * bomb_weight(core_size, moves + g));
       }
       const std::int64_t next = cell + step[g];
       cell = next >= core_size ? next - core_size : next;
