@@ -1,6 +1,6 @@
 # A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs the tests,
 # `make windows` cross-builds bombsight.exe and `make test-windows` tests it under Wine,
-# `make package` makes the packages and `make test-package` checks them.
+# `make package` makes the packages, the Windows zip too, and `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
@@ -31,10 +31,11 @@ test-sanitize:
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE package
 
 # bombsight.exe, a 64-bit Windows console program, cross-built with MinGW-w64; bombsight-model.exe
-# beside it for the comparison tests.
+# beside it for the comparison tests. Its zip goes beside the Linux packages.
 windows:
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_TESTS=OFF >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_TESTS=OFF -DBOMBSIGHT_PACKAGE_DIR=$(CURDIR)/$(BUILD) \
+	  >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bombsight bombsight-model
 
 # The whole-program tests again, on the Windows programs under Wine, and the break key on Wine's
@@ -45,11 +46,14 @@ test-windows: windows
 	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINE_TEST_BUILD) --output-on-failure -j $(JOBS)
 
-# The Debian package and the tarball, made by CPack in $(BUILD).
-package: all
+# The Debian package and the tarball, made by CPack in $(BUILD), and the Windows zip, made from
+# the Windows build and put beside them.
+package: all windows
 	cmake --build $(BUILD) --target package
+	cmake --build $(WINDOWS_BUILD) --target package
 
-# Checks the packages without installing them: unpacked, and the Debian package by lintian.
+# Checks the packages without installing them: unpacked, the Debian package by lintian, and the
+# zip's program under Wine.
 test-package: package
 	ctest --test-dir $(BUILD) --output-on-failure -L package
 

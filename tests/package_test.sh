@@ -2,9 +2,11 @@
 # Checks a package made by `make package` without installing anything:
 #   package_test.sh deb PACKAGE BUILT_PROGRAM SOURCE_DIR
 #   package_test.sh tarball PACKAGE BUILT_PROGRAM SOURCE_DIR
+#   package_test.sh zip PACKAGE BUILT_PROGRAM SOURCE_DIR WINE
 #     unpacks the package into a temporary folder and checks that it holds exactly the files it
 #     should, that each matches its source, and that its program answers a whole search exactly
-#     as the built program does;
+#     as the built program does (the zip's bombsight.exe under WINE, in the environment's
+#     WINEPREFIX);
 #   package_test.sh lintian PACKAGE
 #     fails if lintian finds an error in the Debian package, and shows every tag it finds.
 set -euo pipefail
@@ -29,8 +31,10 @@ source_dir=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each file the package holds, and what it is: "program", "same SOURCE" (a copy of a file of the
-# source tree), "gzip SOURCE" (that file gzip-compressed) or "generated".
+# Each file the package holds, and what it is: "program", "exe" (the Windows program),
+# "same SOURCE" (a copy of a file of the source tree), "gzip SOURCE" (that file gzip-compressed),
+# "crlf SOURCE" (that file with CR LF line ends), "html SOURCE" (that man page formatted as HTML)
+# or "generated".
 case $kind in
   deb)
     dpkg-deb -x "$package" "$work"
@@ -52,6 +56,21 @@ case $kind in
       "$root/share/doc/bombsight/LICENSE same LICENSE"
     )
     ;;
+  zip)
+    wine=$5
+    if ! command -v "$wine" >/dev/null; then
+      echo "Wine is missing: install it with 'apt-get install wine wine64'" >&2
+      exit 1
+    fi
+    # cmake reads zips: unzip is not on every Debian machine.
+    (cd "$work" && cmake -E tar xf "$package")
+    files=(
+      "bombsight.exe exe"
+      "bombsight.html html doc/bombsight.1"
+      "README.txt crlf README.md"
+      "LICENSE.txt crlf LICENSE"
+    )
+    ;;
   *)
     echo "unknown kind of package: $kind" >&2
     exit 2
@@ -65,7 +84,12 @@ fail() {
 }
 
 expected_list=$(printf '%s\n' "${files[@]}" | cut -d' ' -f1 | sort)
-actual_list=$(cd "$work" && find . -type f -printf '%P\n' | sort)
+if [[ $kind == zip ]]; then
+  # The zip's own listing, as Windows shows its content: a folder in it shows too.
+  actual_list=$(cmake -E tar tf "$package" | sort)
+else
+  actual_list=$(cd "$work" && find . -type f -printf '%P\n' | sort)
+fi
 if [[ $actual_list != "$expected_list" ]]; then
   fail "the package holds other files than expected:"
   diff <(echo "$expected_list") <(echo "$actual_list") >&2 || true
@@ -73,10 +97,12 @@ fi
 
 # Every step of the standard core: the whole dialog, the search and the final ranking.
 dialog=$'\n\nc=1,c<8000,c=c+1\n\n'
+# run OUTPUT COMMAND...: the dialog answered by COMMAND, its output and exit status in OUTPUT.
 run() {
-  local status=0
-  printf '%s' "$dialog" | "$1" >"$2" 2>&1 || status=$?
-  echo "exit status $status" >>"$2"
+  local output=$1 status=0
+  shift
+  printf '%s' "$dialog" | "$@" >"$output" 2>&1 || status=$?
+  echo "exit status $status" >>"$output"
 }
 
 for entry in "${files[@]}"; do
@@ -85,16 +111,42 @@ for entry in "${files[@]}"; do
   case $what in
     program)
       [[ -x $work/$path ]] || fail "$path is not executable"
-      run "$built_program" "$work/expected.txt"
-      run "$work/$path" "$work/answered.txt"
+      run "$work/expected.txt" "$built_program"
+      run "$work/answered.txt" "$work/$path"
       cmp -s "$work/expected.txt" "$work/answered.txt" ||
         fail "$path does not answer as $built_program does"
+      ;;
+    exe)
+      run "$work/expected.txt" "$built_program"
+      run "$work/answered.txt" "$wine" "$work/$path"
+      # Its lines end in CR LF, read here as LF.
+      sed -i 's/\r$//' "$work/answered.txt"
+      if ! cmp -s "$work/expected.txt" "$work/answered.txt"; then
+        fail "$path under Wine does not answer as $built_program does:"
+        diff "$work/expected.txt" "$work/answered.txt" | head -n 20 >&2
+      fi
       ;;
     same)
       cmp -s "$source_dir/$source" "$work/$path" || fail "$path differs from $source"
       ;;
     gzip)
       gzip -dc "$work/$path" | cmp -s "$source_dir/$source" - || fail "$path is not $source gzipped"
+      ;;
+    crlf)
+      if ! sed 's/$/\r/' "$source_dir/$source" | cmp -s - "$work/$path"; then
+        if tr -d '\r' <"$work/$path" | cmp -s "$source_dir/$source" -; then
+          fail "$path does not end every line in CR LF"
+        else
+          fail "$path differs from $source"
+        fi
+      fi
+      ;;
+    html)
+      # groff dates the page it writes: all but that line must come out again.
+      undated='/^<!-- CreationDate: .* -->$/d'
+      groff -man -Thtml "$source_dir/$source" | sed "$undated" |
+        cmp -s - <(sed "$undated" "$work/$path") ||
+        fail "$path is not $source formatted by groff -Thtml"
       ;;
   esac
 done

@@ -9,6 +9,10 @@ fail() {
   cat "$3"
   exit 1
 }
+if ! command -v "$1" >/dev/null || ! command -v "$2" >/dev/null; then
+  echo "Wine is missing: install it with 'apt-get install wine wine64'" >&2
+  exit 1
+fi
 "$2" --kill 2>/dev/null
 # Sets the prefix up on first use, then waits for that server to end.
 "$1" wineboot --init </dev/null >"$3" 2>&1 || fail "$@"
