@@ -5,14 +5,14 @@
 namespace bombsight {
 
 // Runs up to `exact` cells (twice the gap limit and one more) are counted exactly; the recursion
-// is nearly a straight line beyond. Beyond, the line
-// slope * (L + 1) - gap_limit bounds the recursion: for a run split into a short side a and a
-// long side b, slope * (a + 1) >= mass(a) + min(a, gap_limit) is what the slope is chosen for;
-// with both sides long the gap costs the line exactly gap_limit; and with both sides short but
-// the whole long, one side is at least gap_limit cells, so the two sides' slopes cover it.
+// is nearly a straight line beyond, and the line slope * (L + 1) - gap_limit bounds it there: for a
+// run split into a short side a and a long side b, slope * (a + 1) >= mass(a) + min(a, gap_limit)
+// is what the slope is chosen for; with both sides long the gap costs the line exactly gap_limit;
+// and with both sides short but the whole long, one side is at least gap_limit cells, so the two
+// sides' slopes cover it.
 RunMass::RunMass(std::int64_t core_size, std::int64_t gap_limit) {
-  const std::int64_t exact = std::min<std::int64_t>(std::max<std::int64_t>(2 * gap_limit + 1, 2048),
-                                                    std::max<std::int64_t>(core_size, 1));
+  const std::int64_t exact =
+      std::min<std::int64_t>(2 * gap_limit + 1, std::max<std::int64_t>(core_size, 1));
   std::vector<std::int64_t> mass(static_cast<std::size_t>(exact) + 1, 0);
   for (std::int64_t length = 3; length <= exact; ++length) {
     std::int64_t best = 0;
