@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <new>
 #include <utility>
 
@@ -12,7 +11,7 @@
 namespace bombsight {
 namespace {
 
-// A bound is checked at most this many volleys after the last one.
+// Without a bound to check, a simulation still looks this often whether it was cancelled.
 constexpr std::int64_t longest_wait = 64;
 
 // Runs f(0), f(1) .. f(count - 1), each index a constant, so that loops over generators unroll.
