@@ -91,12 +91,13 @@ void FutureBound::build(Timeline& timeline, const CandidatePlan& plan) const {
     for (std::size_t g = 0; g < static_cast<std::size_t>(plan.generators); ++g) {
       if (next[g] < count[g]) until = std::min(until, changes[g][next[g]].from);
     }
-    stretches.push_back({volley, caps, mass, value});
+    stretches.push_back({volley, caps, mass, value,
+                         caps > 0 ? 1.0 / static_cast<double>(caps << mass_shift) : 0.0});
     mass += (caps << mass_shift) * (until - volley);
     value += caps * weights(volley, until);
     volley = until;
   }
-  stretches.push_back({end, 0, mass, value});
+  stretches.push_back({end, 0, mass, value, 0.0});
 }
 
 // Every generator's move in volley n weighs at most the volley's first, w(n * G), and G of those
@@ -106,7 +107,7 @@ std::int64_t FutureBound::weights(std::int64_t from, std::int64_t until) const {
   return positive_weights(core_size_, from * g - g + 1, (until - from) * g);
 }
 
-std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass) {
+std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass, std::int64_t ceiling) {
   const std::vector<Stretch>& stretches = *stretches_;
   const std::size_t last = stretches.size() - 1;
   if (volley >= stretches[last].from) return 0;
@@ -120,6 +121,8 @@ std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass) {
   std::int64_t from = volley;
   if (mass >= head_mass) {
     value = here.caps * weights(volley, stretches[cursor_ + 1].from);
+    // Most looks end here: what follows only adds.
+    if (value > ceiling) return value;
     mass -= head_mass;
     // The last stretch j whose start is still affordable.
     const std::int64_t base = stretches[cursor_ + 1].mass_before;
@@ -133,14 +136,14 @@ std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass) {
     if (j == last) return value;
   }
   // What is left buys whole volleys of stretch j, then part of one more. Counting a volley too
-  // few or too many only values some mass at an earlier, never smaller weight, so a quotient in
-  // floating point, quicker than an integer division, does.
+  // few or too many only values some mass at an earlier, never smaller weight, so a product with
+  // the stretch's reciprocal in floating point, quicker than an integer division, does.
   const std::int64_t caps = stretches[j].caps;
   if (caps > 0) {
     const std::int64_t volley_mass = caps << mass_shift_;
-    const std::int64_t whole = std::min(
-        static_cast<std::int64_t>(static_cast<double>(mass) / static_cast<double>(volley_mass)),
-        stretches[j + 1].from - from);
+    const std::int64_t whole =
+        std::min(static_cast<std::int64_t>(static_cast<double>(mass) * stretches[j].per_volley),
+                 stretches[j + 1].from - from);
     value += caps * weights(from, from + whole);
     const std::int64_t rest = mass - whole * volley_mass;
     if (from + whole < stretches[j + 1].from && rest > 0) {
@@ -154,7 +157,9 @@ std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass) {
 bool FutureBound::cannot_beat(std::int64_t volley, std::int64_t mass, std::int64_t score,
                               std::int64_t threshold) {
   // The bound is most_from() / G, rounded up; compared without dividing.
-  return score <= threshold && most_from(volley, mass) <= generators_ * (threshold - score);
+  if (score > threshold) return false;
+  const std::int64_t ceiling = generators_ * (threshold - score);
+  return most_from(volley, mass, ceiling) <= ceiling;
 }
 
 }  // namespace bombsight

@@ -39,6 +39,7 @@ class FutureBound {
     std::int64_t caps;
     std::int64_t mass_before;   // the caps of all earlier stretches, in units of 2^mass_shift
     std::int64_t value_before;  // their value, times the number of generators
+    double per_volley;          // 1 / (caps in units of 2^mass_shift): volleys a unit of mass buys
   };
 
   // The stretches of the candidates whose generators move by `steps`: nothing else decides them.
@@ -50,8 +51,9 @@ class FutureBound {
   };
 
   void build(Timeline& timeline, const CandidatePlan& plan) const;
-  // The most the bombs of volleys `volley` .. end can add, times the number of generators.
-  std::int64_t most_from(std::int64_t volley, std::int64_t mass);
+  // The most the bombs of volleys `volley` .. end can add, times the number of generators; or,
+  // once that is certain to exceed `ceiling`, some value above it.
+  std::int64_t most_from(std::int64_t volley, std::int64_t mass, std::int64_t ceiling);
   // Times the number of generators: an upper bound on the sum of the volley weights over
   // volleys from .. until - 1, each counted for every generator.
   std::int64_t weights(std::int64_t from, std::int64_t until) const;
