@@ -11,4 +11,7 @@ done
 shift  # the machine
 if [[ ${1-} == -- ]]; then shift; fi
 cd "$STAND_IN_SSH_HOME"
+# sshd gives the command the login's SHELL, which parallel's remote wrapper runs the job with; a
+# test run can have none (CI starts with a bare environment).
+export SHELL=${SHELL:-/bin/sh}
 exec sh -c "$*"
