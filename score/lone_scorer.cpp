@@ -7,15 +7,6 @@
 #include "score/own_distance.h"
 
 namespace bombsight {
-namespace {
-
-// Sum of the bomb weights of the moves from .. until - 1, all before the move count reaches the
-// core size (so none of these weights wraps).
-std::int64_t weights_between(std::int64_t core_size, std::int64_t from, std::int64_t until) {
-  return weight_prefix(core_size - from + 1) - weight_prefix(core_size - until + 1);
-}
-
-}  // namespace
 
 // A lone generator bombs a new cell with every move until it is home, and nothing else is ever
 // touched, so each bomb's gap follows from the distance to its own nearest earlier cell. That
@@ -29,8 +20,9 @@ std::int64_t score_lone(std::int64_t core_size, std::int64_t gap_limit, std::int
   for_each_own_distance(
       core_size, step, period, [&](std::int64_t nearest, std::int64_t from, std::int64_t until) {
         const std::int64_t gap = std::min(nearest, gap_limit + 1) - 1;
+        // Every move comes before the move count reaches the core size, so no weight is negative.
         score += static_cast<std::uint64_t>(gap) *
-                 static_cast<std::uint64_t>(weights_between(core_size, from, until));
+                 static_cast<std::uint64_t>(positive_weights(core_size, from, until - from));
       });
   return static_cast<std::int64_t>(score);
 }

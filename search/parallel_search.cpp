@@ -44,7 +44,6 @@ class ParallelSearch {
         tables_(run.core_size, run.target_size),
         memo_(run.core_size, run.generator_count),
         keys_(ScoringPool::batch_count * ScoringPool::batch_size),
-        keyed_(ScoringPool::batch_count * ScoringPool::batch_size),
         pool_(tables_, limit_, run.generator_count, worker_count()) {
     limit_.threshold = table.back().score;
   }
@@ -74,12 +73,9 @@ class ParallelSearch {
     return step == 0 ? 0 : static_cast<std::uint32_t>(run_.core_size) - step;
   }
 
-  ScoreMemo::Key& key(std::uint64_t batch, std::size_t i) {
+  // The memo key of candidate i of a batch, once it is worth having.
+  std::optional<ScoreMemo::Key>& key(std::uint64_t batch, std::size_t i) {
     return keys_[(batch % ScoringPool::batch_count) * ScoringPool::batch_size + i];
-  }
-  // Whether key(batch, i) holds the candidate's key.
-  std::uint8_t& keyed(std::uint64_t batch, std::size_t i) {
-    return keyed_[(batch % ScoringPool::batch_count) * ScoringPool::batch_size + i];
   }
 
   void add(std::span<const Pair> pairs) {
@@ -95,12 +91,11 @@ class ParallelSearch {
       batch_->add(pairs, nullptr);
       // A result is found again when the candidate's mirror image was costly to score, and a
       // mirror's first step is the negated first step.
-      const bool worth_looking = mirror_first_steps_.may_hold(negated_first_step(pairs));
-      keyed(pool_.next_number(), i) = worth_looking;
-      if (worth_looking) {
-        ScoreMemo::Key& k = key(pool_.next_number(), i);
+      std::optional<ScoreMemo::Key>& k = key(pool_.next_number(), i);
+      k.reset();
+      if (mirror_first_steps_.may_hold(negated_first_step(pairs))) {
         k = memo_.key_of(pairs);
-        memo_.prefetch(k);
+        memo_.prefetch(*k);
       }
     }
     if (batch_->full()) submit();
@@ -110,9 +105,8 @@ class ParallelSearch {
   void submit() {
     for (std::size_t i = 0; i < batch_->size(); ++i) {
       ScoringPool::Result result;
-      if (batch_->scored(i) && keyed(pool_.next_number(), i) &&
-          memo_.find(key(pool_.next_number(), i), result))
-        batch_->know(i, result);
+      const std::optional<ScoreMemo::Key>& k = key(pool_.next_number(), i);
+      if (batch_->scored(i) && k && memo_.find(*k, result)) batch_->know(i, result);
     }
     pool_.submit();
     batch_ = nullptr;
@@ -126,9 +120,9 @@ class ParallelSearch {
       for (std::size_t i = 0; i < batch.size(); ++i) {
         const ScoringPool::Result& result = batch.result(i);
         if (batch.scored(i) && batch.costly(i)) {
-          ScoreMemo::Key& k = key(pool_.front_number(), i);
-          if (!keyed(pool_.front_number(), i)) k = memo_.key_of(batch.pairs(i));
-          memo_.remember(k, result);
+          std::optional<ScoreMemo::Key>& k = key(pool_.front_number(), i);
+          if (!k) k = memo_.key_of(batch.pairs(i));
+          memo_.remember(*k, result);
           mirror_first_steps_.add(first_step(batch.pairs(i)));
         }
         // A cut candidate could not beat the last row when it was scored, and that row only
@@ -155,8 +149,7 @@ class ParallelSearch {
   ScoringTables tables_;
   ScoreLimit limit_;
   ScoreMemo memo_;
-  std::vector<ScoreMemo::Key> keys_;  // the memo keys of the batches in the pool
-  std::vector<std::uint8_t> keyed_;
+  std::vector<std::optional<ScoreMemo::Key>> keys_;  // the memo keys of the batches in the pool
   StepFilter mirror_first_steps_;  // the first steps of costly candidates remembered
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
