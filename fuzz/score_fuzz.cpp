@@ -1,8 +1,8 @@
 // Builds a candidate, a core size and a target size from arbitrary bytes, and checks the fast
 // scorers against the cell-by-cell model: the exact score whenever they give one, and never a cut
-// for a candidate whose score beats the threshold. Cores are small so that every simulation is
-// quick; the threshold lies near the exact score, where a cut is hardest to get right.
-#include <algorithm>
+// for a candidate whose score beats the threshold. Cores are mostly small, so that most
+// simulations are quick, and now and then of 65,536 cells to about two million, where scores pass
+// 2^31 and 2^32; the threshold lies near the exact score, where a cut is hardest to get right.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,7 +60,10 @@ std::int32_t draw_value(Bytes& bytes, std::int32_t core_size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bombsight;
   Bytes bytes(data, size);
-  const auto core_size = static_cast<std::int32_t>(1 + bytes.next(2) % 1024);
+  const std::uint32_t size_kind = bytes.next(2);
+  const auto core_size = static_cast<std::int32_t>(
+      size_kind < 0xf000 ? 1 + size_kind % 1024
+                         : 65536 + (size_kind & 0x0fff) * 512 + bytes.next(2) % 512);
   const std::uint32_t target_kind = bytes.next(1);
   const auto target_size = static_cast<std::int32_t>(
       target_kind < 16 ? 1 + bytes.next(4) % std::numeric_limits<std::int32_t>::max()
@@ -79,14 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::vector<std::uint8_t> core(static_cast<std::size_t>(core_size));
-  const std::int32_t exact = score_candidate(core_size, target_size, pairs, core);
+  const Score exact = score_candidate(core_size, target_size, pairs, core);
   // The threshold a few points around the exact score, or anywhere below it.
   const auto shift = static_cast<std::int8_t>(bytes.next(1));
-  const std::int64_t wanted = shift == std::numeric_limits<std::int8_t>::min()
-                                  ? std::int64_t{exact} / 2
-                                  : exact + shift / 16;
-  const auto threshold = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      wanted, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  const Score threshold =
+      shift == std::numeric_limits<std::int8_t>::min() ? exact / 2 : exact + shift / 16;
 
   // The tables of a core and target size are made once: making them is what a run does once.
   static std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<ScoringTables>> made;
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FastScorer scorer(*tables);
   ScoreLimit limit;
   limit.threshold = threshold;
-  const std::optional<std::int32_t> fast = scorer.score(pairs, limit);
+  const std::optional<Score> fast = scorer.score(pairs, limit);
   if (fast ? *fast != exact : exact > threshold) std::abort();
   return 0;
 }

@@ -22,7 +22,7 @@ namespace bombsight {
 class ScoringPool {
  public:
   // A candidate's outcome: its score, or nothing when it provably could not enter the table.
-  using Result = std::optional<std::int32_t>;
+  using Result = std::optional<Score>;
 
   static constexpr std::size_t batch_size = 64;
   // A candidate whose scoring went through this many moves is costly: a few microseconds, against

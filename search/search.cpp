@@ -24,7 +24,7 @@ void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uin
                        std::FILE* out) {
   const ExpressionText* failed = enumerate_candidates(run, [&](std::span<const Pair> pairs) {
     take_pending_break();
-    std::int32_t score = score_candidate(run.core_size, run.target_size, pairs, core);
+    const Score score = score_candidate(run.core_size, run.target_size, pairs, core);
     record_candidate(table, pairs, score, run.core_size, out);
   });
   if (failed != nullptr) exit_on_expression_error(*failed);

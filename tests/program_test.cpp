@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Search, ProgramTranscript,
                                          Transcript{"init_sees_variables", 0},
                                          Transcript{"inner_assignment_advances_outer_loop", 0},
                                          Transcript{"faulty_step_after_first_pass", 1},
-                                         Transcript{"faulty_offset_without_line_feed", 1}),
+                                         Transcript{"faulty_offset_without_line_feed", 1},
+                                         // Scores beyond 32 bits, as bombsight-model gives
+                                         // them: on the largest core it takes nearly a minute,
+                                         // too long for the model comparisons.
+                                         Transcript{"million_cells", 0},
+                                         Transcript{"largest_core", 0},
+                                         Transcript{"largest_even_core", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, SearchWithAnEndlessConditionRunsUntilStopped) {
