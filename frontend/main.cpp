@@ -2,18 +2,48 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "console/break_hook.h"
 #include "console/output.h"
 #include "console/platform_console.h"
+#include "frontend/command_line.h"
 #include "frontend/dialog.h"
 #include "frontend/interrupt_prompt.h"
 #include "search/best_table.h"
 #include "search/search.h"
 
-int main() {
-  using namespace bombsight;
+namespace {
+
+using namespace bombsight;
+
+// Answers --help and --version, or refuses a command line it cannot read, before any dialog.
+CommandLine read_command_line(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const ParsedCommandLine parsed = parse_command_line(arguments);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "bombsight: %s\nTry 'bombsight --help'.\n", parsed.error.c_str());
+    std::exit(2);
+  }
+  switch (parsed.options.action) {
+    case CommandLine::Action::help:
+      write_text(stdout, usage_text());
+      end_program(0);
+    case CommandLine::Action::version:
+      write_text(stdout, version_text());
+      end_program(0);
+    case CommandLine::Action::run:
+      break;
+  }
+  return parsed.options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   open_console();
+  const CommandLine options = read_command_line(argc, argv);
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   static const RunSetup run = run_dialog(stdin, stdout);
 
@@ -33,7 +63,7 @@ int main() {
 #ifdef BOMBSIGHT_MODEL
   search_with_model(run, table, std::span(core.get(), cells), stdout);
 #else
-  search(run, table, std::span(core.get(), cells), stdout);
+  search(run, table, std::span(core.get(), cells), stdout, options.threads);
 #endif
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);

@@ -37,14 +37,14 @@ class StepFilter {
 // the program ends, even by exit() from the break prompt, its destructor stops the workers first.
 class ParallelSearch {
  public:
-  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out)
+  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads)
       : run_(run),
         table_(table),
         out_(out),
         tables_(run.core_size, run.target_size),
         memo_(run.core_size, run.generator_count),
         keys_(ScoringPool::batch_count * ScoringPool::batch_size),
-        pool_(tables_, limit_, run.generator_count, worker_count()) {
+        pool_(tables_, limit_, run.generator_count, worker_count(threads)) {
     limit_.threshold = table.back().score;
   }
 
@@ -59,8 +59,9 @@ class ParallelSearch {
   }
 
  private:
-  static int worker_count() {
+  static int worker_count(int threads) {
     // The search thread scores too whenever it would wait.
+    if (threads > 0) return threads - 1;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
   }
 
@@ -159,8 +160,9 @@ std::optional<ParallelSearch> parallel_search;
 
 }  // namespace
 
-const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out) {
-  parallel_search.emplace(run, table, out);
+const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
+                                         int threads) {
+  parallel_search.emplace(run, table, out, threads);
   const ExpressionText* failed = parallel_search->run();
   parallel_search.reset();
   return failed;

@@ -30,10 +30,11 @@ void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uin
   if (failed != nullptr) exit_on_expression_error(*failed);
 }
 
-void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out) {
+void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out,
+            int threads) {
   const ExpressionText* failed = nullptr;
   try {
-    failed = search_in_parallel(run, table, out);
+    failed = search_in_parallel(run, table, out, threads);
   } catch (const std::exception&) {
     // No memory for the fast scorers beside the core, or no threads: the core itself still does.
     search_with_model(run, table, core, out);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/run_program.h"
 
@@ -110,6 +111,60 @@ TEST(Program, InterruptOnAPipeShowsTheBestSoFarAndEndsAtEndOfInput) {
   ASSERT_NE(listing, std::string::npos);
   EXPECT_NE(result.out.find(" -> ", listing), std::string::npos);
   EXPECT_TRUE(result.out.ends_with(question + "\n")) << result.out;
+}
+
+// The command line is read before the dialog: what it answers, or refuses, asks nothing.
+TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
+  const std::string try_help = "Try 'bombsight --help'.\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_start;  // what standard output starts with
+    std::string err;
+  } cases[] = {
+      {{"--help"}, 0, "Usage: bombsight [OPTION]...\n", ""},
+      {{"-h"}, 0, "Usage: bombsight [OPTION]...\n", ""},
+      {{"--threads=2", "--help"}, 0, "Usage: bombsight [OPTION]...\n", ""},
+      {{"--version"}, 0, "bombsight 1.0.0\n", ""},
+      {{"-V"}, 0, "bombsight 1.0.0\n", ""},
+      {{"--bogus"}, 2, "", "bombsight: unrecognized option '--bogus'\n" + try_help},
+      {{"-x"}, 2, "", "bombsight: invalid option '-x'\n" + try_help},
+      {{"run.txt"}, 2, "", "bombsight: unexpected argument 'run.txt'\n" + try_help},
+      {{"--threads"}, 2, "", "bombsight: option '--threads' needs a value\n" + try_help},
+      {{"--threads", "none"},
+       2,
+       "",
+       "bombsight: invalid number of threads 'none': a whole number from 1 to 1024 is needed\n" +
+           try_help},
+      {{"--help=me"}, 2, "", "bombsight: option '--help' takes no value\n" + try_help},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    ProgramLimits limits;
+    limits.arguments = c.arguments;
+    ProgramResult result = run_program(BOMBSIGHT_BINARY, "\n\n3044\n\n", limits);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(result.out.starts_with(c.out_start)) << result.out;
+    EXPECT_EQ(result.out.find("Core size"), std::string::npos) << result.out;
+    if (c.status != 0) {
+      EXPECT_EQ(result.out, "");
+    }
+  }
+}
+
+// However many threads score, the candidates are offered in the order the loops make them.
+TEST(Program, ThreadsChangeNothingButTheSpeed) {
+  const std::string dialog = "\n\nc=1,c<8000,c=c+1\n\n";
+  const ProgramResult every_core = run_program(BOMBSIGHT_BINARY, dialog);
+  ASSERT_EQ(every_core.status, 0);
+  for (const char* threads : {"1", "2", "3"}) {
+    ProgramLimits limits;
+    limits.arguments = {"--threads", threads};
+    const ProgramResult result = run_program(BOMBSIGHT_BINARY, dialog, limits);
+    EXPECT_EQ(result.out, every_core.out) << threads;
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 // A results file that cannot be written must not look like a run that went well.
