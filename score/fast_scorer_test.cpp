@@ -157,7 +157,7 @@ TEST(FastScorer, AgreesWithTheModelOnHugeCores) {
 TEST(FastScorer, ScoresTheLargestCoresExactly) {
   // Short simulations, one for each scorer, on a core of 2^31 - 2 cells, where scores pass 2^32.
   // The scores are the model's; it takes seconds to clear a core this large, so
-  // score_candidate_test.cpp runs it on the first and the last candidate only.
+  // score_candidate_test.cpp runs it on the first candidate only.
   constexpr std::int32_t n = int32_max - 1;
   const ScoringTables tables(n, 1000);
   FastScorer scorer(tables);

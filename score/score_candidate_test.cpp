@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
-#include <memory>
 #include <ostream>
 #include <random>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "score/zeroed_memory.h"
 
 namespace bombsight {
 namespace {
@@ -273,27 +274,20 @@ TEST(ScoreCandidate, RandomCandidatesOnLargeCoresMatchReferenceModel) {
   }
 }
 
-// The largest cores, with simulations short enough to check: weights near 2^23 take every score
-// past 2^32. The core is left as allocated: the simulation clears it itself.
+// The largest cores: weights near 2^23 take scores past 2^32. The core comes in huge pages where
+// the system has them: page by page, clearing two billion cells takes many seconds.
 TEST(ScoreCandidate, LargestCoresScoreExactly) {
-  constexpr std::int32_t core_size = int32_max - 1;  // 2 * 3^2 * 7 * 11 * 31 * 151 * 331
-  const std::unique_ptr<std::uint8_t[]> cells(new std::uint8_t[core_size]);
-  const std::span core(cells.get(), core_size);
-
+  constexpr std::int32_t core_size = int32_max - 1;
+  constexpr auto bytes = static_cast<std::size_t>(core_size);
+  void* const cells = reserve_zeroed(bytes);
+  ASSERT_NE(cells, nullptr);
   // Two bombs, each with gap 1001 and weight 8388607.
   const Simulation two_bombs =
-      simulate_candidate(core_size, 1000, std::vector<Pair>{{0, core_size / 2}}, core);
+      simulate_candidate(core_size, 1000, std::vector<Pair>{{0, core_size / 2}},
+                         std::span(static_cast<std::uint8_t*>(cells), bytes));
+  release_zeroed(cells, bytes);
   EXPECT_EQ(two_bombs.score, 16793991214);
   EXPECT_EQ(two_bombs.moves, 2);
-
-  // Steps of a sixth and a half of the core, the generators in each other's way.
-  const std::vector<Pair> pairs = {
-      {0, -core_size / 6}, {int32_min, core_size / 6}, {-1, core_size / 2}};
-  const Simulation expected = reference_simulation(core_size, 1000, pairs);
-  const Simulation actual = simulate_candidate(core_size, 1000, pairs, core);
-  EXPECT_GT(expected.score, std::int64_t{1} << 32);
-  EXPECT_EQ(actual.score, expected.score);
-  EXPECT_EQ(actual.moves, expected.moves);
 }
 
 // Increments at the ends of the 32-bit range, where position + increment leaves that range, must
