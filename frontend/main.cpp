@@ -6,36 +6,62 @@
 #include "console/break_hook.h"
 #include "console/output.h"
 #include "console/platform_console.h"
+#include "console/run_end.h"
 #include "frontend/dialog.h"
+#include "frontend/end_run.h"
 #include "frontend/interrupt_prompt.h"
 #include "search/best_table.h"
 #include "search/search.h"
 
-int main() {
-  using namespace bombsight;
-  open_console();
+namespace {
+
+using namespace bombsight;
+
+// The run from the banner to the final ranking.
+RunOutcome run_phases(RunSetup& run, BestTable& table) {
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
-  static const RunSetup run = run_dialog(stdin, stdout);
+  run = run_dialog(stdin, stdout);
 
   // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
   // search falls back to it should its own, smaller structures not fit beside it.
   const auto cells = static_cast<std::size_t>(run.core_size);
   std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
-  if (!core) {
-    std::fputs("Cannot allocate core memory\n", stderr);
-    end_program(1);
-  }
+  if (!core) return {.end = RunEnd::no_core_memory};
 
-  static BestTable table{};
   watch_run(run, table, stdin, stdout);
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
 #ifdef BOMBSIGHT_MODEL
-  search_with_model(run, table, std::span(core.get(), cells), stdout);
+  const ExpressionText* failed =
+      search_with_model(run, table, std::span(core.get(), cells), stdout);
 #else
-  search(run, table, std::span(core.get(), cells), stdout);
+  const ExpressionText* failed = search(run, table, std::span(core.get(), cells), stdout);
 #endif
+  if (failed != nullptr) return {.end = RunEnd::expression_error, .failed_text = failed->data()};
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
-  end_program(0);
+  return {.end = RunEnd::completed};
+}
+
+// Whatever ends the run early, deep inside it, arrives here as an exception and leaves as the
+// run's outcome: the player's quit, a failed write, memory that ran out.
+RunOutcome run_to_end(RunSetup& run, BestTable& table) {
+  try {
+    return run_phases(run, table);
+  } catch (const RunStopped& stop) {
+    return stop.outcome;
+  } catch (const std::bad_alloc&) {
+    return {.end = RunEnd::out_of_memory};
+  }
+}
+
+}  // namespace
+
+int main() {
+  open_console();
+  // The run's answers and its best candidates, which the break prompt lists, live as long as the
+  // program.
+  static RunSetup run;
+  static BestTable table{};
+  end_run(run_to_end(run, table));
 }

@@ -1,0 +1,33 @@
+#include "frontend/end_run.h"
+
+#include <cstdio>
+
+#include "console/output.h"
+
+namespace bombsight {
+
+void end_run(const RunOutcome& outcome) {
+  switch (outcome.end) {
+    case RunEnd::completed:
+    case RunEnd::player_quit:
+      end_program(0);
+    case RunEnd::expression_error: {
+      // One write, and no heap, which may be what ran out.
+      char message[192];
+      std::snprintf(message, sizeof message, "Expression error: \"%s\"\n", outcome.failed_text);
+      std::fputs(message, stderr);
+      end_program(1);
+    }
+    case RunEnd::no_core_memory:
+      std::fputs("Cannot allocate core memory\n", stderr);
+      end_program(1);
+    case RunEnd::out_of_memory:
+      std::fputs("Cannot allocate memory\n", stderr);
+      end_program(1);
+    case RunEnd::output_failed:
+      end_after_failed_write(outcome);
+  }
+  end_program(1);
+}
+
+}  // namespace bombsight
