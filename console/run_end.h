@@ -11,6 +11,7 @@ enum class RunEnd {
   no_core_memory,    // the core could not be allocated: status 1
   out_of_memory,     // memory ran out anywhere else: status 1
   output_failed,     // standard output could not be written: status 1
+  utf16_input,       // standard input is UTF-16 text, which the dialog cannot read: status 1
 };
 
 // How a run ended, with what the line that says so needs.
@@ -21,9 +22,10 @@ struct RunOutcome {
   bool reader_gone = false;           // output_failed: the pipe's reader has gone
 };
 
-// Thrown to end a run from deep inside it, at a console write or at the break prompt: the player
-// quit, or standard output could not be written. Only main() catches it. It is no
-// std::exception, so that nothing on the way takes it for a failure it could recover from.
+// Thrown to end a run from deep inside it, at a console write, a read or the break prompt: the
+// player quit, standard output could not be written, or standard input is UTF-16. Only main()
+// catches it. It is no std::exception, so that nothing on the way takes it for a failure it could
+// recover from.
 struct RunStopped {
   RunOutcome outcome;
 };

@@ -26,6 +26,12 @@ void end_run(const RunOutcome& outcome) {
       end_program(1);
     case RunEnd::output_failed:
       end_after_failed_write(outcome);
+    case RunEnd::utf16_input:
+      std::fputs(
+          "Standard input is UTF-16 text: save the dialog file as UTF-8 or ANSI instead (Notepad: "
+          "Save As, Encoding; PowerShell: Out-File -Encoding ascii)\n",
+          stderr);
+      end_program(1);
   }
   end_program(1);
 }

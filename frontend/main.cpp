@@ -4,6 +4,7 @@
 #include <new>
 
 #include "console/break_hook.h"
+#include "console/line_input.h"
 #include "console/output.h"
 #include "console/platform_console.h"
 #include "console/run_end.h"
@@ -20,6 +21,7 @@ using namespace bombsight;
 // The run from the banner to the final ranking.
 RunOutcome run_phases(RunSetup& run, BestTable& table) {
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
+  look_at_start_of(stdin);
   run = run_dialog(stdin, stdout);
 
   // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
