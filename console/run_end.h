@@ -5,6 +5,8 @@ namespace bombsight {
 // How a run ended. Every end of the program but one by a signal is one of these, and main() ends
 // the program in one place with it.
 enum class RunEnd {
+  answered,          // --help or --version answered, no dialog: status 0
+  bad_command_line,  // an option or value that cannot be read, no dialog: status 2
   completed,         // every candidate tried and the ranking printed: status 0
   player_quit,       // "q", end of input or a NUL answer at the break prompt: status 0
   expression_error,  // a text failed to evaluate in the search: status 1
@@ -17,9 +19,10 @@ enum class RunEnd {
 // How a run ended, with what the line that says so needs.
 struct RunOutcome {
   RunEnd end = RunEnd::completed;
-  const char* failed_text = nullptr;  // expression_error: the text that failed
-  int write_error = 0;                // output_failed: errno of the write
-  bool reader_gone = false;           // output_failed: the pipe's reader has gone
+  // expression_error: the text that failed; bad_command_line: what is wrong with it
+  const char* text = nullptr;
+  int write_error = 0;       // output_failed: errno of the write
+  bool reader_gone = false;  // output_failed: the pipe's reader has gone
 };
 
 // Thrown to end a run from deep inside it, at a console write, a read or the break prompt: the

@@ -8,13 +8,17 @@ namespace bombsight {
 
 void end_run(const RunOutcome& outcome) {
   switch (outcome.end) {
+    case RunEnd::bad_command_line:
+      std::fprintf(stderr, "bombsight: %s\nTry 'bombsight --help'.\n", outcome.text);
+      end_program(2);
+    case RunEnd::answered:
     case RunEnd::completed:
     case RunEnd::player_quit:
       end_program(0);
     case RunEnd::expression_error: {
       // One write, and no heap, which may be what ran out.
       char message[192];
-      std::snprintf(message, sizeof message, "Expression error: \"%s\"\n", outcome.failed_text);
+      std::snprintf(message, sizeof message, "Expression error: \"%s\"\n", outcome.text);
       std::fputs(message, stderr);
       end_program(1);
     }

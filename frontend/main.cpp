@@ -2,12 +2,16 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "console/break_hook.h"
 #include "console/line_input.h"
 #include "console/output.h"
 #include "console/platform_console.h"
 #include "console/run_end.h"
+#include "frontend/command_line.h"
 #include "frontend/dialog.h"
 #include "frontend/end_run.h"
 #include "frontend/interrupt_prompt.h"
@@ -18,8 +22,25 @@ namespace {
 
 using namespace bombsight;
 
-// The run from the banner to the final ranking.
-RunOutcome run_phases(RunSetup& run, BestTable& table) {
+// The run from the command line to the final ranking.
+RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, BestTable& table) {
+  // --help and --version are answered, and a command line that cannot be read is refused, before
+  // any dialog.
+  if (!command_line.error.empty()) {
+    return {.end = RunEnd::bad_command_line, .text = command_line.error.c_str()};
+  }
+  const CommandLine& options = command_line.options;
+  switch (options.action) {
+    case CommandLine::Action::help:
+      write_text(stdout, usage_text());
+      return {.end = RunEnd::answered};
+    case CommandLine::Action::version:
+      write_text(stdout, version_text());
+      return {.end = RunEnd::answered};
+    case CommandLine::Action::run:
+      break;
+  }
+
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   look_at_start_of(stdin);
   run = run_dialog(stdin, stdout);
@@ -37,19 +58,23 @@ RunOutcome run_phases(RunSetup& run, BestTable& table) {
   const ExpressionText* failed =
       search_with_model(run, table, std::span(core.get(), cells), stdout);
 #else
-  const ExpressionText* failed = search(run, table, std::span(core.get(), cells), stdout);
+  const ExpressionText* failed =
+      search(run, table, std::span(core.get(), cells), stdout, options.threads);
 #endif
-  if (failed != nullptr) return {.end = RunEnd::expression_error, .failed_text = failed->data()};
+  if (failed != nullptr) return {.end = RunEnd::expression_error, .text = failed->data()};
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
   return {.end = RunEnd::completed};
 }
 
 // Whatever ends the run early, deep inside it, arrives here as an exception and leaves as the
-// run's outcome: the player's quit, a failed write, memory that ran out.
-RunOutcome run_to_end(RunSetup& run, BestTable& table) {
+// run's outcome: the player's quit, a failed write, UTF-16 input, memory that ran out.
+RunOutcome run_to_end(std::span<char*> arguments, RunSetup& run, BestTable& table) {
   try {
-    return run_phases(run, table);
+    // Kept to the end, for the message that refuses it.
+    static const ParsedCommandLine command_line =
+        parse_command_line(std::vector<std::string_view>(arguments.begin(), arguments.end()));
+    return run_phases(command_line, run, table);
   } catch (const RunStopped& stop) {
     return stop.outcome;
   } catch (const std::bad_alloc&) {
@@ -59,11 +84,12 @@ RunOutcome run_to_end(RunSetup& run, BestTable& table) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   open_console();
   // The run's answers and its best candidates, which the break prompt lists, live as long as the
   // program.
   static RunSetup run;
   static BestTable table{};
-  end_run(run_to_end(run, table));
+  end_run(run_to_end(std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0), run,
+                     table));
 }

@@ -47,14 +47,14 @@ class StepFilter {
 // describes.
 class ParallelSearch {
  public:
-  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out)
+  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads)
       : run_(run),
         table_(table),
         out_(out),
         tables_(run.core_size, run.target_size),
         memo_(run.core_size, run.generator_count),
         keys_(ScoringPool::batch_count * ScoringPool::batch_size),
-        pool_(tables_, limit_, run.generator_count, worker_count()) {
+        pool_(tables_, limit_, run.generator_count, worker_count(threads)) {
     limit_.threshold = table.back().score;
   }
 
@@ -69,8 +69,9 @@ class ParallelSearch {
   }
 
  private:
-  static int worker_count() {
+  static int worker_count(int threads) {
     // The search thread scores too whenever it would wait.
+    if (threads > 0) return threads - 1;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
   }
 
@@ -168,12 +169,12 @@ class ParallelSearch {
 }  // namespace
 
 std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
-                                                        std::FILE* out) {
+                                                        std::FILE* out, int threads) {
   std::optional<ParallelSearch> search;
   // Only here, before the first candidate, may the search give way to the model: once a line is
   // out, starting again would print it twice.
   try {
-    search.emplace(run, table, out);
+    search.emplace(run, table, out, threads);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   } catch (const std::system_error&) {

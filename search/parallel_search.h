@@ -14,8 +14,9 @@ namespace bombsight {
 // has been offered; or nothing, having offered no candidate, when the fast scorers cannot be set
 // up (no memory or no threads for them). Once under way it throws what the search thread or a
 // worker ran into, the workers stopped, and what is on `out` then is what the whole search
-// would have written up to there.
+// would have written up to there. `threads` score in all, the calling thread among them; 0
+// stands for one per core.
 std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
-                                                        std::FILE* out);
+                                                        std::FILE* out, int threads);
 
 }  // namespace bombsight

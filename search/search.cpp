@@ -19,8 +19,8 @@ const ExpressionText* search_with_model(const RunSetup& run, BestTable& table,
 }
 
 const ExpressionText* search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                             std::FILE* out) {
-  const std::optional<const ExpressionText*> failed = search_in_parallel(run, table, out);
+                             std::FILE* out, int threads) {
+  const std::optional<const ExpressionText*> failed = search_in_parallel(run, table, out, threads);
   // No memory for the fast scorers beside the core, or no threads: the core itself still does.
   if (!failed) return search_with_model(run, table, core, out);
   return *failed;

@@ -40,11 +40,16 @@ void drop_carriage_returns(std::string& text) {
 #endif
   // As a shell would start it, whatever this test process ignores.
   signal(SIGPIPE, SIG_DFL);
+  std::vector<char*> argv;
 #ifdef BOMBSIGHT_WINE
-  execl(BOMBSIGHT_WINE, BOMBSIGHT_WINE, path.c_str(), static_cast<char*>(nullptr));
-#else
-  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  argv.push_back(const_cast<char*>(BOMBSIGHT_WINE));
 #endif
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : limits.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
   _exit(127);
 }
 

@@ -27,6 +27,7 @@ struct ProgramLimits {
   std::string output_file;               // standard output goes there instead of being read
   bool output_unread = false;            // standard output is a pipe whose reader has gone
   bool keep_line_ends = false;           // no CR LF of a Windows program is read as LF
+  std::vector<std::string> arguments;    // its command line after the program's name
 };
 
 // Runs `path` with `input` on its standard input and collects its standard output and error. A run

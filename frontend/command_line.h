@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bombsight {
+
+// What the command line asks for. Without arguments it is a plain run: the dialog, then the
+// search on every core.
+struct CommandLine {
+  enum class Action { run, help, version };
+  Action action = Action::run;
+  int threads = 0;  // threads that score in all; 0 for one per core
+  std::optional<std::string> state_file;
+};
+
+// The command line, or why it could not be read.
+struct ParsedCommandLine {
+  CommandLine options;
+  std::string error;  // empty when the command line was understood
+};
+
+// Reads the arguments after the program's name, GNU style: "--name VALUE" and "--name=VALUE" for
+// long options, "-h" and "-V" for the short ones.
+ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments);
+
+// The help text of `--help`: how to call the program and every option, one line each.
+std::string usage_text();
+
+// The answer to `--version`, e.g. "bombsight 1.0.0\n".
+std::string version_text();
+
+}  // namespace bombsight
