@@ -83,7 +83,6 @@ const ScoringPool::Batch& ScoringPool::front() const {
 void ScoringPool::pop() {
   Batch& batch = *batches_[taken_ % batch_count];
   batch.ready_.store(false, std::memory_order_relaxed);
-  batch.failure_ = nullptr;
   batch.size_ = 0;
   ++taken_;
 }
