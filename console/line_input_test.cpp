@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,22 @@ std::vector<std::string> read_all(const std::string& input, std::size_t size,
   return lines;
 }
 
+// What reading `input` through a buffer of `size` bytes gives.
+struct Lines {
+  const char* name;
+  std::string input;
+  std::size_t size;
+  std::vector<std::string> lines;
+};
+
+void expect_lines(std::span<const Lines> cases, bool looked_at) {
+  for (const Lines& c : cases) {
+    EXPECT_EQ(read_all(c.input, c.size, looked_at), c.lines) << c.name;
+  }
+}
+
 TEST(ReadLine, SplitsLinesAsTheConsoleDoes) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::size_t size;
-    std::vector<std::string> lines;
-  } cases[] = {
+  const Lines cases[] = {
       {"keeps the line feed", "12\n\n34\n", 128, {"12\n", "\n", "34\n"}},
       {"last line without line feed", "12\n34", 128, {"12\n", "34"}},
       {"drops a carriage return before a line feed", "a\r\nb\r\n", 128, {"a\n", "b\n"}},
@@ -48,19 +58,12 @@ TEST(ReadLine, SplitsLinesAsTheConsoleDoes) {
       {"carriage return before a line feed that does not fit", "12345678\r\n", 10, {"12345678\n"}},
       {"nothing at end of input", "", 128, {}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(read_all(c.input, c.size), c.lines) << c.name;
-  }
+  expect_lines(cases, false);
 }
 
 // A text file as some Windows editors write it begins with a byte-order mark.
 TEST(ReadLine, LooksAtTheStartOfTheInput) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::size_t size;
-    std::vector<std::string> lines;
-  } cases[] = {
+  const Lines cases[] = {
       {"skips a UTF-8 mark",
        "\xEF\xBB\xBF"
        "12\n34\n",
@@ -85,9 +88,7 @@ TEST(ReadLine, LooksAtTheStartOfTheInput) {
       {"keeps a mark on a later line", "\n\xEF\xBB\xBF\n", 128, {"\n", "\xEF\xBB\xBF\n"}},
       {"keeps a second mark", "\xEF\xBB\xBF\xEF\xBB\xBF\n", 128, {"\xEF\xBB\xBF\n"}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(read_all(c.input, c.size, true), c.lines) << c.name;
-  }
+  expect_lines(cases, true);
 }
 
 TEST(ReadLine, StopsTheRunAtAUtf16Mark) {
