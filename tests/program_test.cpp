@@ -221,6 +221,17 @@ TEST(Program, ReadsDialogFilesAsWindowsToolsWriteThem) {
   }
 }
 
+// The Windows convention for text files, kept: a Ctrl-Z byte ends the input there.
+TEST(Program, CtrlZEndsADialogFileOnWindows) {
+  if (!on_wine) GTEST_SKIP() << "a Windows convention";
+  const ProgramResult result = run_program(BOMBSIGHT_BINARY,
+                                           "\n\n3044\n\x1A"
+                                           "5\n7\n\n");
+  const ProgramResult ended = run_program(BOMBSIGHT_BINARY, "\n\n3044\n");
+  EXPECT_EQ(result.out, ended.out);
+  EXPECT_EQ(result.status, 0);
+}
+
 // However many threads score, the candidates are offered in the order the loops make them.
 TEST(Program, ThreadsChangeNothingButTheSpeed) {
   const std::string dialog = "\n\nc=1,c<8000,c=c+1\n\n";
