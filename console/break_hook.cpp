@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "console/break_hook_platform.h"
-#include "console/output.h"
+#include "console/run_end.h"
 
 namespace bombsight {
 namespace {
@@ -37,7 +37,7 @@ void take_pending_break() {
   int answer = installed_handler();
   in_handler = false;
   break_pressed.store(false, std::memory_order_relaxed);
-  if (answer == 0) end_program(0);
+  if (answer == 0) throw RunStopped{{.end = RunEnd::player_quit}};
 }
 
 }  // namespace bombsight

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,11 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
        "bombsight: invalid number of threads 'none': a whole number from 1 to 1024 is needed\n" +
            try_help},
       {{"--help=me"}, 2, "", "bombsight: option '--help' takes no value\n" + try_help},
+      // The way Windows programs are asked for help.
+      {{"/?"},
+       on_wine ? 0 : 2,
+       on_wine ? "Usage: bombsight [OPTION]...\n" : "",
+       on_wine ? "" : "bombsight: unexpected argument '/?'\n" + try_help},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -151,6 +157,85 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
       EXPECT_EQ(result.out, "");
     }
   }
+}
+
+// `text` as UTF-16, little or big end first, with its byte-order mark: what Windows PowerShell 5
+// writes with > and Out-File.
+std::string utf16(std::string_view text, bool little_end) {
+  std::string bytes = little_end ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : text) {
+    bytes += little_end ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+// Dialog files as Windows tools write them. A UTF-8 byte-order mark at the start of the input is
+// skipped; UTF-16 is refused before an answer is taken; a mark anywhere else is the bytes it
+// always was.
+TEST(Program, ReadsDialogFilesAsWindowsToolsWriteThem) {
+  const std::string dialog = "\n\na=1,a<30,a=a+1\n\n";
+  const std::string crlf_dialog = "\r\n\r\n3044\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::optional<std::string> same_as;  // the input that gives the same run; none: refused
+  } cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + dialog, dialog},
+      {"UTF-8 mark, CR LF lines", "\xEF\xBB\xBF" + crlf_dialog, crlf_dialog},
+      {"UTF-8 mark and nothing else", "\xEF\xBB\xBF", ""},
+      {"UTF-16LE", utf16(dialog, true), std::nullopt},
+      {"UTF-16BE", utf16(dialog, false), std::nullopt},
+      {"UTF-16LE, CR LF lines", utf16(crlf_dialog, true), std::nullopt},
+      // Ending the dialog, as any answer beginning with a byte of 128 or more does.
+      {"UTF-8 mark on a later line",
+       "\n\n\xEF\xBB\xBF"
+       "3044\n\n",
+       "\n\n\n"},
+      {"UTF-16 mark on a later line",
+       "\n\n\xFF\xFE"
+       "3044\n\n",
+       "\n\n\n"},
+      // The size is read up to the first byte that is no digit.
+      {"UTF-8 mark in an answer",
+       "80\xEF\xBB\xBF"
+       "00\n\n3044\n\n",
+       "80\n\n3044\n\n"},
+      {"UTF-16 mark in an answer", "80\xFF\xFE\n\n3044\n\n", "80\n\n3044\n\n"},
+      // No number, so the core size is asked again.
+      {"the start of a mark",
+       "\xEF\xBB"
+       "80\n\n3044\n\n",
+       "x80\n\n3044\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = run_program(BOMBSIGHT_BINARY, c.input);
+    if (!c.same_as) {
+      EXPECT_EQ(result.out,
+                "bombsight 1.0 - finds the best bombing steps for Core War\n\nCore size: [8000] ");
+      EXPECT_EQ(result.err,
+                "Standard input is UTF-16 text: save the dialog file as UTF-8 or ANSI instead "
+                "(Notepad: Save As, Encoding; PowerShell: Out-File -Encoding ascii)\n");
+      EXPECT_EQ(result.status, 1);
+    } else {
+      const ProgramResult same = run_program(BOMBSIGHT_BINARY, *c.same_as);
+      EXPECT_EQ(result.out, same.out);
+      EXPECT_EQ(result.err, same.err);
+      EXPECT_EQ(result.status, same.status);
+      EXPECT_NE(result.out.find("The best:\n"), std::string::npos);
+    }
+  }
+}
+
+// The Windows convention for text files, kept: a Ctrl-Z byte ends the input there.
+TEST(Program, CtrlZEndsADialogFileOnWindows) {
+  if (!on_wine) GTEST_SKIP() << "a Windows convention";
+  const ProgramResult result = run_program(BOMBSIGHT_BINARY,
+                                           "\n\n3044\n\x1A"
+                                           "5\n7\n\n");
+  const ProgramResult ended = run_program(BOMBSIGHT_BINARY, "\n\n3044\n");
+  EXPECT_EQ(result.out, ended.out);
+  EXPECT_EQ(result.status, 0);
 }
 
 // However many threads score, the candidates are offered in the order the loops make them.
