@@ -6,6 +6,7 @@
 #include "console/break_hook.h"
 #include "console/output.h"
 #include "score/score_candidate.h"
+#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 #include "search/parallel_search.h"
 
@@ -26,6 +27,7 @@ void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uin
     take_pending_break();
     std::int32_t score = score_candidate(run.core_size, run.target_size, pairs, core);
     record_candidate(table, pairs, score, run.core_size, out);
+    add_candidates_taken(1);
   });
   if (failed != nullptr) exit_on_expression_error(*failed);
 }
