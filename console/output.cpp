@@ -6,12 +6,15 @@
 
 #include "console/break_hook.h"
 #include "console/platform_console.h"
+#include "console/status_line.h"
 
 namespace bombsight {
 
 void write_text(std::FILE* out, std::string_view text) {
   take_pending_break();
+  const StatusLineGap gap(out, text);
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) end_on_failed_write();
+  if (gap.holds()) flush_output(out);
 }
 
 void flush_output(std::FILE* out) {
@@ -19,6 +22,7 @@ void flush_output(std::FILE* out) {
 }
 
 void end_program(int status) {
+  close_status_line();
   flush_output(stdout);
   hold_console_window();
   std::exit(status);
@@ -26,7 +30,9 @@ void end_program(int status) {
 
 void end_on_failed_write() {
   const int cause = errno;
-  if (output_reader_gone()) std::_Exit(1);
+  const bool reader_gone = output_reader_gone();
+  close_status_line();
+  if (reader_gone) std::_Exit(1);
   std::fprintf(stderr, "Cannot write to standard output: %s\n", std::strerror(cause));
   // Not exit(): it would only try to flush the same output again.
   std::_Exit(1);

@@ -13,6 +13,7 @@
 #include "frontend/interrupt_prompt.h"
 #include "search/best_table.h"
 #include "search/search.h"
+#include "status/status_thread.h"
 
 namespace {
 
@@ -60,11 +61,13 @@ int main(int argc, char** argv) {
   watch_run(run, table, stdin, stdout);
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
+  start_search_status(run);
 #ifdef BOMBSIGHT_MODEL
   search_with_model(run, table, std::span(core.get(), cells), stdout);
 #else
   search(run, table, std::span(core.get(), cells), stdout, options.threads);
 #endif
+  end_search_status();
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
   end_program(0);

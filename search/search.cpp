@@ -5,6 +5,7 @@
 
 #include "console/break_hook.h"
 #include "console/output.h"
+#include "console/status_line.h"
 #include "score/score_candidate.h"
 #include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
@@ -14,6 +15,7 @@ namespace bombsight {
 namespace {
 
 [[noreturn]] void exit_on_expression_error(const ExpressionText& text) {
+  close_status_line();
   std::string message = "Expression error: \"" + std::string(text.data()) + "\"\n";
   std::fputs(message.c_str(), stderr);
   end_program(1);
