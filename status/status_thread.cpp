@@ -29,7 +29,7 @@ constexpr Clock::duration show_after = 1s;
 constexpr Clock::duration redraw_every = 250ms;
 // A count that takes longer is given up, and the line goes on without a total: the search may be
 // endless, and counting takes a core from it.
-constexpr Clock::duration longest_count = 10s;
+constexpr Clock::duration longest_count = 5s;
 
 // The status thread and what it alone uses: a copy of the run, so that it depends on nothing
 // that could end before it does, and the loops compiled from it on the search thread.

@@ -34,13 +34,14 @@ Clock::time_point after(double seconds) {
 
 }  // namespace
 
-PtySession::PtySession(const std::string& path) {
+PtySession::PtySession(const std::string& path, bool echo) {
   termios settings = {};
   cfmakeraw(&settings);
   // Lines are still edited by the terminal (so ^D ends the input) and Ctrl-C still interrupts.
   settings.c_lflag |= ICANON | ISIG;
   // Keep typed-ahead answers when Ctrl-C is pressed, so a test can press it at any moment.
   settings.c_lflag |= NOFLSH;
+  if (echo) settings.c_lflag |= ECHO;
   settings.c_iflag |= ICRNL;
   settings.c_cc[VINTR] = 3;
   settings.c_cc[VEOF] = 4;
