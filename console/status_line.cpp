@@ -1,5 +1,7 @@
 #include "console/status_line.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -17,6 +19,9 @@ std::recursive_mutex mutex;
 // Read without the mutex by every console write, which the search thread alone makes.
 std::atomic<bool> opened = false;
 bool shown = false;
+// The last text drawn, drawn again after a write that erased it.
+std::array<char, longest_terminal_line> last_text;
+std::size_t last_length = 0;
 bool paused = false;
 // Whether standard output's last write to the terminal ended its line.
 bool at_line_start = true;
@@ -28,6 +33,18 @@ void erase() {
   if (!shown) return;
   erase_terminal_line();
   shown = false;
+}
+
+bool may_draw() { return opened && !paused && at_line_start; }
+
+// Draws the text, cut to the terminal's width. The last column stays free: a line that fills it
+// leaves some terminals about to wrap, and the next line would then start one row too low.
+void draw(std::string_view text) {
+  const int width = terminal_width();
+  const std::size_t room = width > 0 ? static_cast<std::size_t>(width - 1) : 79;
+  text = text.substr(0, std::min(room, longest_terminal_line));
+  draw_terminal_line(text);
+  shown = true;
 }
 
 }  // namespace
@@ -43,13 +60,9 @@ bool open_status_line() {
 
 void show_status_line(std::string_view text) {
   std::lock_guard lock(mutex);
-  if (!opened || paused || !at_line_start) return;
-  // The last column stays free: a line that fills it leaves some terminals about to wrap, and the
-  // next line would then start one row too low.
-  const int width = terminal_width();
-  const std::size_t room = width > 0 ? static_cast<std::size_t>(width - 1) : 79;
-  draw_terminal_line(text.substr(0, room));
-  shown = true;
+  last_length = std::min(text.size(), last_text.size());
+  std::copy_n(text.begin(), last_length, last_text.begin());
+  if (may_draw()) draw(text);
 }
 
 void close_status_line() {
@@ -84,12 +97,17 @@ StatusLineGap::StatusLineGap(std::FILE* out, std::string_view text) {
   if (!opened.load(std::memory_order_relaxed) || out != stdout || !output_is_terminal) return;
   mutex.lock();
   holds_ = true;
+  redraw_ = shown;
   erase();
   if (!text.empty()) at_line_start = text.back() == '\n';
 }
 
 StatusLineGap::~StatusLineGap() {
-  if (holds_) mutex.unlock();
+  if (!holds_) return;
+  // Below the line just written, at once: progress lines that come often would otherwise keep
+  // the status line off the screen most of the time.
+  if (redraw_ && may_draw()) draw(std::string_view(last_text.data(), last_length));
+  mutex.unlock();
 }
 
 }  // namespace bombsight

@@ -17,7 +17,7 @@ bool open_status_line();
 // Draws `text`, printable ASCII, as the status line in place of the one shown, cut to the
 // terminal's width. Draws nothing while the status line is closed or paused, nor while standard
 // output leaves the terminal's cursor inside a line: after a break prompt whose answer did not
-// come from the terminal, until the next line ends it.
+// come from the terminal, until the next line ends it. Allocates nothing.
 void show_status_line(std::string_view text);
 
 // Erases the status line for good. Every way the program ends goes through here, so nothing is
@@ -32,8 +32,8 @@ void resume_status_line();
 std::chrono::steady_clock::duration status_line_paused_time();
 
 // Keeps the status line off the terminal while `text` is written to `out`, from its construction
-// to its end. Writes to a terminal standard output must be flushed before it ends, so that the
-// line is never drawn before what they wrote.
+// to its end, then draws it again below what was written. Writes to a terminal standard output
+// must be flushed before it ends, so that the line is never drawn before what they wrote.
 class StatusLineGap {
  public:
   StatusLineGap(std::FILE* out, std::string_view text);
@@ -46,6 +46,7 @@ class StatusLineGap {
 
  private:
   bool holds_ = false;
+  bool redraw_ = false;
 };
 
 }  // namespace bombsight

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
@@ -17,7 +18,11 @@ bool echoes_typed_lines(std::FILE* in);
 // The width of standard error's terminal in columns, 0 if it cannot tell.
 int terminal_width();
 
-// Replaces the line the cursor is on with `text`, which fits in it, and leaves the cursor after it.
+// The longest text draw_terminal_line() takes; a status line need not be any longer.
+inline constexpr std::size_t longest_terminal_line = 255;
+
+// Replaces the line the cursor is on with `text`, which fits in it and is no longer than
+// longest_terminal_line, and leaves the cursor after it. Allocates nothing.
 void draw_terminal_line(std::string_view text);
 
 // Blanks the line the cursor is on and puts the cursor at its start.

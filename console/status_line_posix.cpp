@@ -2,8 +2,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <string>
 
 #include "console/status_line_platform.h"
 
@@ -21,9 +22,10 @@ void write_to_terminal(std::string_view bytes) {
   }
 }
 
-// Back to the start of the line, and everything from the cursor to its end erased.
+// Back to the start of the line; everything from the cursor to its end erased.
 constexpr std::string_view line_start = "\r";
 constexpr std::string_view erase_to_end = "\033[K";
+constexpr std::string_view erase_line = "\r\033[K";
 
 }  // namespace
 
@@ -41,16 +43,14 @@ int terminal_width() {
 }
 
 void draw_terminal_line(std::string_view text) {
-  std::string bytes(line_start);
-  bytes += text;
-  bytes += erase_to_end;
-  write_to_terminal(bytes);
+  std::array<char, line_start.size() + longest_terminal_line + erase_to_end.size()> bytes;
+  text = text.substr(0, longest_terminal_line);
+  char* end = std::copy(line_start.begin(), line_start.end(), bytes.data());
+  end = std::copy(text.begin(), text.end(), end);
+  end = std::copy(erase_to_end.begin(), erase_to_end.end(), end);
+  write_to_terminal(std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
 }
 
-void erase_terminal_line() {
-  std::string bytes(line_start);
-  bytes += erase_to_end;
-  write_to_terminal(bytes);
-}
+void erase_terminal_line() { write_to_terminal(erase_line); }
 
 }  // namespace bombsight

@@ -1,5 +1,6 @@
 #include "status/status_thread.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -31,8 +32,10 @@ constexpr Clock::duration redraw_every = 250ms;
 // endless, and counting takes a core from it.
 constexpr Clock::duration longest_count = 5s;
 
-// The status thread and what it alone uses: a copy of the run, so that it depends on nothing
-// that could end before it does, and the loops compiled from it on the search thread.
+// The threads of the status line and what they use: a copy of the run, so that they depend on
+// nothing that could end before they do, and the loops compiled from it on the search thread. The
+// count runs on a thread of its own, so that neither it nor the drawing waits for the other: a
+// slow terminal must not hold the count up.
 class SearchStatus {
  public:
   explicit SearchStatus(const RunSetup& run)
@@ -40,48 +43,72 @@ class SearchStatus {
         loops_(run_),
         start_variables_(variables),
         started_(Clock::now()),
-        paused_before_(status_line_paused_time()),
-        thread_([this] { work(); }) {}
-
-  ~SearchStatus() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
+        paused_before_(status_line_paused_time()) {
+    counter_ = std::thread([this] { count(); });
+    try {
+      drawer_ = std::thread([this] { draw(); });
+    } catch (...) {
+      stop();
+      throw;
     }
-    wake_.notify_all();
-    thread_.join();
   }
+
+  ~SearchStatus() { stop(); }
 
   SearchStatus(const SearchStatus&) = delete;
   SearchStatus& operator=(const SearchStatus&) = delete;
 
  private:
-  void work() {
+  void count() {
     try {
       if (!sleep_until(started_ + count_after)) return;
-      next_draw_ = started_ + show_after;
       const Clock::time_point count_until = Clock::now() + longest_count;
-      total_ = count_candidates(loops_, start_variables_, [&](std::uint64_t) {
+      const std::optional<std::uint64_t> total = count_candidates(
+          loops_, start_variables_,
+          [&](std::uint64_t) { return Clock::now() < count_until && !stopping(); });
+      if (total) {
+        total_ = *total;
+        counted_.store(true, std::memory_order_release);
+      }
+    } catch (const std::exception&) {
+      // No memory to count with: the line goes on without a total.
+    }
+  }
+
+  void draw() {
+    try {
+      for (Clock::time_point next = started_ + show_after; sleep_until(next);) {
         const Clock::time_point now = Clock::now();
-        if (now >= next_draw_) draw(now);
-        return now < count_until && !stopping();
-      });
-      while (sleep_until(next_draw_)) draw(Clock::now());
+        show_status_line(status_text(progress(now)));
+        next = now + redraw_every;
+      }
     } catch (const std::exception&) {
       // Out of memory for a line of text: the search goes on without its status.
       close_status_line();
     }
   }
 
-  void draw(Clock::time_point now) {
+  SearchProgress progress(Clock::time_point now) {
     const std::uint64_t tried = candidates_taken();
     // The break prompt's time is no search time.
     const Clock::duration searching = now - started_ - (status_line_paused_time() - paused_before_);
     pace_.note(std::chrono::duration<double>(searching).count(), tried);
-    SearchProgress progress{tried, total_, std::nullopt};
-    if (total_ && tried <= *total_) progress.seconds_left = pace_.seconds_for(*total_ - tried);
-    show_status_line(status_text(progress));
-    next_draw_ = now + redraw_every;
+    SearchProgress progress{tried, std::nullopt, std::nullopt};
+    if (counted_.load(std::memory_order_acquire)) {
+      progress.total = total_;
+      if (tried <= total_) progress.seconds_left = pace_.seconds_for(total_ - tried);
+    }
+    return progress;
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (drawer_.joinable()) drawer_.join();
+    if (counter_.joinable()) counter_.join();
   }
 
   // Waits until `time`; false if the status is to end first.
@@ -100,21 +127,23 @@ class SearchStatus {
   const Variables start_variables_;
   const Clock::time_point started_;
   const Clock::duration paused_before_;
-  // The status thread's own.
-  std::optional<std::uint64_t> total_;
+  // The count's, handed over once by counted_.
+  std::uint64_t total_ = 0;
+  std::atomic<bool> counted_ = false;
+  // The drawing thread's own.
   Pace pace_;
-  Clock::time_point next_draw_;
-  // Tells the status thread to end.
+  // Tells the threads to end.
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
-  // Last, so that it starts once everything above is in place.
-  std::thread thread_;
+  // Started once everything above is in place.
+  std::thread counter_;
+  std::thread drawer_;
 };
 
 // Whichever way the program ends, even by exit() from the break prompt, its destructor stops the
-// thread. Besides its own, the thread reads only the console's and the search's counters and
-// locks, which have nothing to undo on the way out.
+// threads. Besides their own, they read only the console's and the search's counters and locks,
+// which have nothing to undo on the way out.
 std::optional<SearchStatus> search_status;
 
 }  // namespace
