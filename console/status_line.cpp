@@ -50,7 +50,9 @@ void draw(std::string_view text) {
 }  // namespace
 
 bool open_status_line() {
-  if (!is_terminal(stderr)) return false;
+  // Standard output into a pipe may come back to the terminal by another way (through tee, a
+  // pager) at any moment, where no status line must stand in its way.
+  if (!is_terminal(stderr) || is_pipe(stdout)) return false;
   std::lock_guard lock(mutex);
   output_is_terminal = is_terminal(stdout);
   at_line_start = true;

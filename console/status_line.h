@@ -10,8 +10,8 @@
 // terminal ends up holding exactly what it would have held without it.
 namespace bombsight {
 
-// Opens the status line if standard error is a terminal; returns whether it did. Called on the
-// search thread once standard output's last line is complete.
+// Opens the status line if standard error is a terminal and standard output no pipe; returns
+// whether it did. Called on the search thread once standard output's last line is complete.
 bool open_status_line();
 
 // Draws `text`, printable ASCII, as the status line in place of the one shown, cut to the

@@ -11,6 +11,9 @@ namespace bombsight {
 // Whether `stream` is a terminal (a console, on Windows).
 bool is_terminal(std::FILE* stream);
 
+// Whether `stream` is a pipe (or a socket): its reader may be drawing on the same terminal.
+bool is_pipe(std::FILE* stream);
+
 // Whether `in` is a terminal that echoes what is typed at it, line ends included (a console with
 // echo on, on Windows).
 bool echoes_typed_lines(std::FILE* in);

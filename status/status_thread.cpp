@@ -44,6 +44,8 @@ class SearchStatus {
         start_variables_(variables),
         started_(Clock::now()),
         paused_before_(status_line_paused_time()) {
+    // From the start, so that the first line drawn can tell the time left.
+    pace_.note(0, candidates_taken());
     counter_ = std::thread([this] { count(); });
     try {
       drawer_ = std::thread([this] { draw(); });

@@ -7,7 +7,7 @@ namespace bombsight {
 // The status line of a search: how far it has come and how long it will take, redrawn a few times a
 // second on a thread of its own once the search has run for a second. That thread also counts the
 // run's candidates, by running its loops without scoring them. Where standard error is no
-// terminal, nothing of it happens.
+// terminal, or standard output a pipe, nothing of it happens.
 
 // Starts it just before the search starts, on the search thread, while the evaluator's variables
 // are still those the search will start from.

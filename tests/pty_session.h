@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bombsight {
 
@@ -13,8 +14,10 @@ namespace bombsight {
 // discipline. Standard output and standard error are both the terminal.
 class PtySession {
  public:
-  // With `echo`, what is typed shows as a user's terminal shows it, byte 3 of Ctrl-C included.
-  explicit PtySession(const std::string& path, bool echo = false);
+  // Runs `path` with `arguments`. With `echo`, what is typed shows as a user's terminal shows it,
+  // byte 3 of Ctrl-C included.
+  explicit PtySession(const std::string& path, bool echo = false,
+                      const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,53 @@ std::string screen_of(std::string_view bytes) {
   return screen;
 }
 
+// A status line read back: "41% | 84,213,000 of 204,800,000 candidates | 7 min left", the time
+// left or the share and total with it left out, or "84,213,000 candidates".
+struct StatusRead {
+  std::uint64_t tried = 0;
+  std::optional<std::uint64_t> percent, total;
+  bool time_left = false;
+};
+
+// Takes a number with thousands separators off the front of `text`.
+std::optional<std::uint64_t> take_number(std::string_view& text) {
+  std::string digits;
+  while (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == ',')) {
+    if (text[0] != ',') digits += text[0];
+    text.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  return std::stoull(digits);
+}
+
+bool take(std::string_view& text, std::string_view part) {
+  if (!text.starts_with(part)) return false;
+  text.remove_prefix(part.size());
+  return true;
+}
+
+// Empty if `line` has none of the status line's forms.
+std::optional<StatusRead> read_status(std::string_view line) {
+  StatusRead read;
+  const std::optional<std::uint64_t> first = take_number(line);
+  if (!first) return std::nullopt;
+  if (take(line, "% | ")) {
+    read.percent = first;
+    const std::optional<std::uint64_t> tried = take_number(line);
+    if (!tried || !take(line, " of ")) return std::nullopt;
+    read.tried = *tried;
+    read.total = take_number(line);
+    if (!read.total) return std::nullopt;
+  } else {
+    read.tried = *first;
+  }
+  if (!take(line, " candidates")) return std::nullopt;
+  if (line.empty()) return read;
+  if (!read.total || !take(line, " | ") || !line.ends_with(" left")) return std::nullopt;
+  read.time_left = true;
+  return read;
+}
+
 bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 // Reads on until a status line with `text` in it is drawn after `from`.
@@ -111,29 +160,22 @@ TEST(StatusLine, ShownWhileALongSearchRunsAndGoneAtTheEnd) {
   ASSERT_FALSE(received.drawn.empty()) << "no status line in a search of some seconds";
   // Until the count is done, the line has no total; from then on it has the total, the share done
   // and, once the pace is known, the time left.
-  const std::regex counting("([0-9,]+) candidates");
-  const std::regex counted(
-      R"(([0-9]+)% \| ([0-9,]+) of 725,805 candidates( \| [0-9a-z, ]+ left)?)");
   std::uint64_t last_tried = 0;
   bool total = false;
   bool time_left = false;
   for (const std::string& drawn : received.drawn) {
-    std::smatch match;
-    if (std::regex_match(drawn, match, counted)) {
+    const std::optional<StatusRead> read = read_status(drawn);
+    ASSERT_TRUE(read.has_value()) << drawn;
+    EXPECT_GE(read->tried, last_tried) << drawn;
+    last_tried = read->tried;
+    if (read->total) {
+      EXPECT_EQ(read->total, 725805u) << drawn;
+      EXPECT_EQ(read->percent, read->tried * 100 / 725805) << drawn;
       total = true;
-      time_left = time_left || match[3].matched;
+      time_left = time_left || read->time_left;
     } else {
-      ASSERT_TRUE(std::regex_match(drawn, match, counting)) << drawn;
       EXPECT_FALSE(total) << "the total went away: " << drawn;
     }
-    std::string digits = match[total ? 2 : 1];
-    std::erase(digits, ',');
-    const std::uint64_t tried = std::stoull(digits);
-    EXPECT_GE(tried, last_tried) << drawn;
-    if (total) {
-      EXPECT_EQ(std::stoull(match[1]), tried * 100 / 725805) << drawn;
-    }
-    last_tried = tried;
   }
   EXPECT_TRUE(total);
   EXPECT_TRUE(time_left);
@@ -145,6 +187,19 @@ TEST(StatusLine, NoneInASearchOfLessThanASecond) {
   PtySession session(BOMBSIGHT_BINARY);
   session.type(dialog);
   ASSERT_TRUE(exited_with(session.wait_exit(60), 0));
+  EXPECT_EQ(session.output(), piped);
+}
+
+// Whatever reads a pipe may write to the same terminal at any moment, as tee does here.
+TEST(StatusLine, NoneWhenStandardOutputIsAPipe) {
+  // Over a second of search, even on many cores.
+  const std::string dialog = "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+100\na\n\n";
+  ProgramLimits limits;
+  limits.timeout_seconds = 300;
+  const std::string piped = run_program(BOMBSIGHT_BINARY, dialog, limits).out;
+  PtySession session("/bin/sh", false, {"-c", "'" BOMBSIGHT_BINARY "' | cat"});
+  session.type(dialog);
+  ASSERT_TRUE(exited_with(session.wait_exit(300), 0));
   EXPECT_EQ(session.output(), piped);
 }
 
@@ -168,7 +223,9 @@ TEST(StatusLine, AnEndlessSearchShowsItsCountAndTheBreakPromptStandsAlone) {
   const Received received = split_status(session.output());
   EXPECT_EQ(received.written_over, "");
   for (const std::string& drawn : received.drawn) {
-    EXPECT_TRUE(std::regex_match(drawn, std::regex("[0-9,]+ candidates"))) << drawn;
+    const std::optional<StatusRead> read = read_status(drawn);
+    ASSERT_TRUE(read.has_value()) << drawn;
+    EXPECT_FALSE(read->total.has_value()) << drawn;
   }
   const std::string expected =
       "bombsight 1.0 - finds the best bombing steps for Core War\n\n"
