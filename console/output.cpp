@@ -6,6 +6,7 @@
 
 #include "console/break_hook.h"
 #include "console/platform_console.h"
+#include "console/status_line.h"
 
 namespace bombsight {
 namespace {
@@ -22,10 +23,12 @@ RunOutcome failed_write() {
 
 void write_text(std::FILE* out, std::string_view text) {
   take_pending_break();
+  const StatusLineGap gap(out, text);
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
     const RunOutcome failure = failed_write();
     throw RunStopped{failure};
   }
+  if (gap.holds()) flush_output(out);
 }
 
 void flush_output(std::FILE* out) {
@@ -36,12 +39,14 @@ void flush_output(std::FILE* out) {
 }
 
 void end_program(int status) {
+  close_status_line();
   if (std::fflush(stdout) != 0) end_after_failed_write(failed_write());
   hold_console_window();
   std::exit(status);
 }
 
 void end_after_failed_write(const RunOutcome& failure) {
+  close_status_line();
   if (!failure.reader_gone) {
     std::fprintf(stderr, "Cannot write to standard output: %s\n",
                  std::strerror(failure.write_error));

@@ -17,6 +17,7 @@
 #include "frontend/interrupt_prompt.h"
 #include "search/best_table.h"
 #include "search/search.h"
+#include "status/status_thread.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   watch_run(run, table, stdin, stdout);
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
+  start_search_status(run);
 #ifdef BOMBSIGHT_MODEL
   const ExpressionText* failed =
       search_with_model(run, table, std::span(core.get(), cells), stdout);
@@ -61,6 +63,7 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   const ExpressionText* failed =
       search(run, table, std::span(core.get(), cells), stdout, options.threads);
 #endif
+  end_search_status();
   if (failed != nullptr) return {.end = RunEnd::expression_error, .text = failed->data()};
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
@@ -90,6 +93,10 @@ int main(int argc, char** argv) {
   // program.
   static RunSetup run;
   static BestTable table{};
-  end_run(run_to_end(std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0), run,
-                     table));
+  const RunOutcome outcome = run_to_end(
+      std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0), run, table);
+  // However the run ended, the status line's threads stop and its line goes before anything more
+  // is said.
+  end_search_status();
+  end_run(outcome);
 }

@@ -12,6 +12,7 @@
 #include "score/core_math.h"
 #include "score/fast_scorer.h"
 #include "score/score_memo.h"
+#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 #include "search/scoring_pool.h"
 
@@ -142,6 +143,7 @@ class ParallelSearch {
           limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
         }
       }
+      add_candidates_taken(batch.size());
       pool_.pop();
     }
   }

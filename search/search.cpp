@@ -4,6 +4,7 @@
 
 #include "console/break_hook.h"
 #include "score/score_candidate.h"
+#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 #include "search/parallel_search.h"
 
@@ -15,6 +16,7 @@ const ExpressionText* search_with_model(const RunSetup& run, BestTable& table,
     take_pending_break();
     const Score score = score_candidate(run.core_size, run.target_size, pairs, core);
     record_candidate(table, pairs, score, run.core_size, out);
+    add_candidates_taken(1);
   });
 }
 
