@@ -14,6 +14,7 @@
 
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
+#include "tests/status_line_bytes.h"
 
 namespace bombsight {
 namespace {
@@ -21,40 +22,14 @@ namespace {
 constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
 constexpr std::string_view question = "(c)ontinue or (q)uit? ";
 
-// Bombers with steps of their own: 725,805 candidates, a few seconds of search.
+// Bombers with steps of their own: 182,880 candidates, a few seconds of search on one thread,
+// whatever the number of cores.
 constexpr std::string_view own_steps =
-    "\n\na=3,a<8000,a=a+21\nb=0,b<8000,b=b+1600\nc=5,c<8000,c=c+21\n\n";
+    "\n\na=3,a<8000,a=a+21\nb=0,b<8000,b=b+1600\nc=5,c<8000,c=c+84\n\n";
+constexpr std::uint64_t own_steps_candidates = 182880;
+const std::vector<std::string> one_thread = {"--threads", "1"};
 // A search that never ends on a core too small for any candidate to score above 0.
 constexpr std::string_view endless_empty = "200\n\na=1,1,a=a+1\n\n";
-
-// The status line's bytes told apart from the rest of what a terminal received. Drawing it is
-// "\r", its text and "\033[K"; erasing it, "\r\033[K".
-struct Received {
-  std::string rest;                // everything else, in order
-  std::vector<std::string> drawn;  // the texts drawn, in order
-  std::string written_over;        // what came while a line was shown, but for echoed Ctrl-Cs
-};
-
-Received split_status(std::string_view bytes) {
-  constexpr std::string_view erase_to_end = "\033[K";
-  Received received;
-  bool shown = false;
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (bytes[i] == '\r') {
-      const std::size_t end = bytes.find(erase_to_end, i);
-      if (end != std::string_view::npos && bytes.find_first_of("\r\n\033", i + 1) == end) {
-        const std::string_view text = bytes.substr(i + 1, end - i - 1);
-        shown = !text.empty();
-        if (shown) received.drawn.emplace_back(text);
-        i = end + erase_to_end.size();
-        continue;
-      }
-    }
-    if (shown && bytes[i] != '\x03') received.written_over += bytes[i];
-    received.rest += bytes[i++];
-  }
-  return received;
-}
 
 // What a terminal shows once it has received `bytes`, its rows joined by line feeds: a line feed
 // starts a row, "\r" goes back to the start of one and "\033[K" erases the rest of it. Ctrl-C's
@@ -143,11 +118,17 @@ bool wait_for_status(PtySession& session, std::string_view text, std::size_t fro
   return false;
 }
 
-TEST(StatusLine, ShownWhileALongSearchRunsAndGoneAtTheEnd) {
+// What the long search writes into a pipe.
+std::string piped_own_steps() {
   ProgramLimits limits;
   limits.timeout_seconds = 300;
-  const std::string piped = run_program(BOMBSIGHT_BINARY, std::string(own_steps), limits).out;
-  PtySession session(BOMBSIGHT_BINARY);
+  limits.arguments = one_thread;
+  return run_program(BOMBSIGHT_BINARY, std::string(own_steps), limits).out;
+}
+
+TEST(StatusLine, ShownWhileALongSearchRunsAndGoneAtTheEnd) {
+  const std::string piped = piped_own_steps();
+  PtySession session(BOMBSIGHT_BINARY, false, one_thread);
   session.type(own_steps);
   ASSERT_TRUE(exited_with(session.wait_exit(300), 0));
 
@@ -169,8 +150,8 @@ TEST(StatusLine, ShownWhileALongSearchRunsAndGoneAtTheEnd) {
     EXPECT_GE(read->tried, last_tried) << drawn;
     last_tried = read->tried;
     if (read->total) {
-      EXPECT_EQ(read->total, 725805u) << drawn;
-      EXPECT_EQ(read->percent, read->tried * 100 / 725805) << drawn;
+      EXPECT_EQ(read->total, own_steps_candidates) << drawn;
+      EXPECT_EQ(read->percent, read->tried * 100 / own_steps_candidates) << drawn;
       total = true;
       time_left = time_left || read->time_left;
     } else {
@@ -192,13 +173,9 @@ TEST(StatusLine, NoneInASearchOfLessThanASecond) {
 
 // Whatever reads a pipe may write to the same terminal at any moment, as tee does here.
 TEST(StatusLine, NoneWhenStandardOutputIsAPipe) {
-  // Over a second of search, even on many cores.
-  const std::string dialog = "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+100\na\n\n";
-  ProgramLimits limits;
-  limits.timeout_seconds = 300;
-  const std::string piped = run_program(BOMBSIGHT_BINARY, dialog, limits).out;
-  PtySession session("/bin/sh", false, {"-c", "'" BOMBSIGHT_BINARY "' | cat"});
-  session.type(dialog);
+  const std::string piped = piped_own_steps();
+  PtySession session("/bin/sh", false, {"-c", "'" BOMBSIGHT_BINARY "' --threads 1 | cat"});
+  session.type(own_steps);
   ASSERT_TRUE(exited_with(session.wait_exit(300), 0));
   EXPECT_EQ(session.output(), piped);
 }
