@@ -4,6 +4,7 @@
 
 #include "console/break_hook_platform.h"
 #include "console/output.h"
+#include "console/stop_hook.h"
 
 namespace bombsight {
 namespace {
@@ -31,6 +32,7 @@ void install_break_hook(BreakHandler handler) {
 }
 
 void take_pending_break() {
+  take_pending_stop();
   if (!break_pressed.load(std::memory_order_relaxed) || in_handler || installed_handler == nullptr)
     return;
   in_handler = true;

@@ -6,6 +6,7 @@
 
 #include "console/break_hook.h"
 #include "console/platform_console.h"
+#include "console/stop_hook.h"
 
 namespace bombsight {
 
@@ -26,6 +27,8 @@ void end_program(int status) {
 
 void end_on_failed_write() {
   const int cause = errno;
+  // A stop signal cuts a write short: the program ends as the signal asks, not as on a failure.
+  take_pending_stop();
   if (output_reader_gone()) std::_Exit(1);
   std::fprintf(stderr, "Cannot write to standard output: %s\n", std::strerror(cause));
   // Not exit(): it would only try to flush the same output again.

@@ -12,10 +12,19 @@ const RunSetup* watched_run = nullptr;
 const BestTable* watched_table = nullptr;
 std::FILE* console_in = stdin;
 std::FILE* console_out = stdout;
+KeptSearch* kept_search = nullptr;
+
+// The prompt ends the program: the search is saved once more, as it stood at the prompt.
+[[noreturn]] void end_at_prompt() {
+  if (kept_search != nullptr) kept_search->save();
+  end_program(0);
+}
 
 }  // namespace
 
-void watch_run(const RunSetup& run, const BestTable& table, std::FILE* in, std::FILE* out) {
+void watch_run(const RunSetup& run, const BestTable& table, std::FILE* in, std::FILE* out,
+               KeptSearch* kept) {
+  kept_search = kept;
   watched_run = &run;
   watched_table = &table;
   console_in = in;
@@ -23,6 +32,7 @@ void watch_run(const RunSetup& run, const BestTable& table, std::FILE* in, std::
 }
 
 int on_break() {
+  if (kept_search != nullptr) kept_search->pause();
   write_text(console_out, "The best so far:\n");
   if (watched_run != nullptr) {
     print_best_table(*watched_table, watched_run->generator_count, watched_run->core_size,
@@ -34,11 +44,12 @@ int on_break() {
   if (!read_line(console_in, answer)) {
     // Nobody is left to answer: leave as a quit would, on a fresh line.
     write_text(console_out, "\n");
-    end_program(0);
+    end_at_prompt();
   }
   unsigned char first = static_cast<unsigned char>(answer[0]);
   if (first >= 'A' && first <= 'Z') first = static_cast<unsigned char>(first - 'A' + 'a');
-  if (first == 'q') end_program(0);
+  if (first == 'q') end_at_prompt();
+  if (kept_search != nullptr) kept_search->go_on();
   return first;
 }
 

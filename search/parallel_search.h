@@ -4,6 +4,7 @@
 
 #include "search/best_table.h"
 #include "search/generator.h"
+#include "search/search_progress.h"
 
 namespace bombsight {
 
@@ -12,8 +13,8 @@ namespace bombsight {
 // candidates. Returns like enumerate_candidates(), once every candidate before a failed text has
 // been offered. Throws before the first candidate if the fast scorers cannot be set up (no
 // memory or no threads for them). `threads` score in all, the calling thread among them; 0 stands
-// for one per core.
+// for one per core. The search starts where `progress` says, and keeps it up to date.
 const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
-                                         int threads);
+                                         int threads, SearchProgress& progress);
 
 }  // namespace bombsight

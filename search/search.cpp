@@ -5,6 +5,7 @@
 
 #include "console/break_hook.h"
 #include "console/output.h"
+#include "expr/evaluate.h"
 #include "score/score_candidate.h"
 #include "search/enumerate_candidates.h"
 #include "search/parallel_search.h"
@@ -21,23 +22,33 @@ namespace {
 }  // namespace
 
 void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                       std::FILE* out) {
-  const ExpressionText* failed = enumerate_candidates(run, [&](std::span<const Pair> pairs) {
-    take_pending_break();
-    std::int32_t score = score_candidate(run.core_size, run.target_size, pairs, core);
-    record_candidate(table, pairs, score, run.core_size, out);
-  });
+                       std::FILE* out, SearchProgress* progress) {
+  SearchProgress from_the_start;
+  SearchProgress& kept = progress != nullptr ? *progress : from_the_start;
+  const ExpressionText* failed = enumerate_candidates(
+      run,
+      [&](std::span<const Pair> pairs) {
+        take_pending_break();
+        std::int32_t score = score_candidate(run.core_size, run.target_size, pairs, core);
+        record_candidate(table, pairs, score, kept.candidates(), run.core_size, out);
+        kept.took(variables, pairs);
+        kept.checkpoint();
+        return true;
+      },
+      kept.start());
   if (failed != nullptr) exit_on_expression_error(*failed);
 }
 
 void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out,
-            int threads) {
+            int threads, SearchProgress* progress) {
+  SearchProgress from_the_start;
+  SearchProgress& kept = progress != nullptr ? *progress : from_the_start;
   const ExpressionText* failed = nullptr;
   try {
-    failed = search_in_parallel(run, table, out, threads);
+    failed = search_in_parallel(run, table, out, threads, kept);
   } catch (const std::exception&) {
     // No memory for the fast scorers beside the core, or no threads: the core itself still does.
-    search_with_model(run, table, core, out);
+    search_with_model(run, table, core, out, &kept);
     return;
   }
   if (failed != nullptr) exit_on_expression_error(*failed);

@@ -6,6 +6,7 @@
 
 #include "search/best_table.h"
 #include "search/generator.h"
+#include "search/search_progress.h"
 
 namespace bombsight {
 
@@ -14,13 +15,15 @@ namespace bombsight {
 // candidate. A text that fails to evaluate ends the program with status 1 and "Expression error"
 // on standard error, after every candidate before it has been offered. Scoring runs on every
 // core, with `core` (one byte per cell) as the fallback should the faster scorers not fit in
-// memory. `threads` score in all, this one among them; 0 stands for one per core.
+// memory. `threads` score in all, this one among them; 0 stands for one per core. With
+// `progress`, the search starts where it says, goes on from there exactly as an uninterrupted
+// search would, and keeps it up to date.
 void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out,
-            int threads = 0);
+            int threads = 0, SearchProgress* progress = nullptr);
 
 // The same search with the straightforward cell-by-cell scorer on `core`, on this thread only:
 // the model whose output search() reproduces byte for byte.
 void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                       std::FILE* out);
+                       std::FILE* out, SearchProgress* progress = nullptr);
 
 }  // namespace bombsight
