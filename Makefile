@@ -87,10 +87,12 @@ endef
 fuzz:
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_FUZZ=ON \
 	  -DBOMBSIGHT_TESTS=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz score_fuzz
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz score_fuzz \
+	  state_fuzz
 	$(call run_fuzzer,evaluate,127)
 	$(call run_fuzzer,dialog,4096)
 	$(call run_fuzzer,score,256)
+	$(call run_fuzzer,state,4096)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -95,7 +95,7 @@ std::string answers_difference(const RunSetup& saved, const RunSetup& given) {
     }
   }
   if (given.generator_count != saved.generator_count) {
-    return std::to_string(given.generator_count) + " generators, not " +
+    return "the number of generators is " + std::to_string(given.generator_count) + ", not " +
            std::to_string(saved.generator_count);
   }
   return "";

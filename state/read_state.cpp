@@ -87,7 +87,10 @@ class Parser {
       if (const std::string why = misplaced(state, row); !why.empty()) return fail(why);
       state.best.push_back(std::move(row));
     }
-    if (!body_.empty()) return fail("an unknown line");
+    if (!body_.empty()) {
+      next_line();
+      return fail("an unknown line");
+    }
     return state;
   }
 

@@ -17,6 +17,8 @@ inline constexpr int state_format_version = 1;
 struct SavedPoint {
   std::array<std::int32_t, 26> variables{};
   std::vector<Pair> pairs;  // each generator's offset and increment, in generator order
+
+  friend bool operator==(const SavedPoint&, const SavedPoint&) = default;
 };
 
 // A row of the twenty best. Scores are kept 64 bits wide whatever the program's own are.
@@ -42,9 +44,5 @@ struct SearchState {
 
   friend bool operator==(const SearchState&, const SearchState&) = default;
 };
-
-inline bool operator==(const SavedPoint& a, const SavedPoint& b) {
-  return a.variables == b.variables && a.pairs == b.pairs;
-}
 
 }  // namespace bombsight
