@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 
 #include <csignal>
@@ -9,11 +10,20 @@
 namespace bombsight {
 namespace {
 
-extern "C" void on_stop_signal(int signal) { note_stop_signal(signal); }
+// The run's own thread, which takes the stop.
+pthread_t run_thread;
+
+// The signal may reach any thread of the search. The run's thread gets it too, so that a read or a
+// write it waits in is cut short and the stop is taken at once.
+extern "C" void on_stop_signal(int signal) {
+  note_stop_signal(signal);
+  if (pthread_equal(pthread_self(), run_thread) == 0) pthread_kill(run_thread, signal);
+}
 
 }  // namespace
 
 void catch_stop_signals() {
+  run_thread = pthread_self();
   struct sigaction action = {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);

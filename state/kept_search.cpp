@@ -12,7 +12,7 @@ namespace bombsight {
 namespace {
 
 // How often a running search is saved at least; a save costs a millisecond or so.
-constexpr std::chrono::seconds save_interval{8};
+constexpr std::chrono::seconds save_interval{5};
 
 KeptSearch* installed = nullptr;
 

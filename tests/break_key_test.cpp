@@ -1,7 +1,9 @@
 // The break key on a real terminal: Ctrl-C is typed as byte 3 and the terminal raises SIGINT.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/pty_session.h"
@@ -108,6 +110,53 @@ TEST(BreakKey, EndOfInputAtThePromptEndsTheProgram) {
   EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
   const std::string& output = session.output();
   EXPECT_EQ(output.substr(output.size() - question.size() - 1), std::string(question) + "\n");
+}
+
+// On a terminal a kept search goes on without asking the dialog again: its answers are shown
+// after their prompts, as they were typed.
+TEST(BreakKey, AQuitSearchGoesOnWithoutTheDialog) {
+  std::string folder = (std::filesystem::temp_directory_path() / "break_key.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string state = folder + "/run.state";
+  {
+    PtySession session(BOMBSIGHT_BINARY, {"--state", state});
+    start_and_break(session, long_sweep);
+    session.type("q\n");
+    EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
+  }
+  PtySession session(BOMBSIGHT_BINARY, {"--state", state});
+  ASSERT_TRUE(session.wait_for(hit_break, 30));
+  const std::string& output = session.output();
+  const std::string shown =
+      "bombsight 1.0 - finds the best bombing steps for Core War\n\n"
+      "Core size: [8000] \nTarget size: [100] \n"
+      "Increment value or generator #1: a=1,a<4000,a=a+1\n"
+      "   Offset value or generator #2: b=200,b<8000,b=b+400\n"
+      "Increment value or generator #2: a\n"
+      "   Offset value or generator #3: \n"
+      "bombsight: continuing the search saved in " +
+      state + ": ";
+  EXPECT_TRUE(output.starts_with(shown)) << output;
+  EXPECT_TRUE(exited_with(session.wait_exit(120), 0));
+  const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, std::string(long_sweep)).out;
+  const std::string ranking = uninterrupted.substr(uninterrupted.find("The best:\n"));
+  EXPECT_TRUE(output.ends_with(ranking)) << output;
+  std::filesystem::remove_all(folder);
+}
+
+// A stop signal ends a kept search even while the break prompt waits for its answer, as the
+// signal would, once the search is saved.
+TEST(BreakKey, SigtermAtThePromptEndsAKeptSearch) {
+  std::string folder = (std::filesystem::temp_directory_path() / "break_key.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string state = folder + "/run.state";
+  PtySession session(BOMBSIGHT_BINARY, {"--state", state});
+  start_and_break(session, endless_empty);
+  session.send_signal(SIGTERM);
+  const int status = session.wait_exit(30);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(std::filesystem::exists(state));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(BreakKey, CtrlCDuringTheDialogEndsTheProgram) {

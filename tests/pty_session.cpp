@@ -34,7 +34,7 @@ Clock::time_point after(double seconds) {
 
 }  // namespace
 
-PtySession::PtySession(const std::string& path) {
+PtySession::PtySession(const std::string& path, const std::vector<std::string>& arguments) {
   termios settings = {};
   cfmakeraw(&settings);
   // Lines are still edited by the terminal (so ^D ends the input) and Ctrl-C still interrupts.
@@ -48,7 +48,11 @@ PtySession::PtySession(const std::string& path) {
   pid_ = forkpty(&master_, nullptr, &settings, nullptr);
   if (pid_ < 0) std::abort();
   if (pid_ == 0) {
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
 }
@@ -68,6 +72,8 @@ void PtySession::type(std::string_view keys) {
     keys.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+void PtySession::send_signal(int signal) { kill(pid_, signal); }
 
 bool PtySession::read_some(int milliseconds) {
   pollfd fd = {master_, POLLIN, 0};

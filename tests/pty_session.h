@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bombsight {
 
@@ -12,13 +13,15 @@ namespace bombsight {
 // program wrote; Ctrl-C (byte 3) still raises SIGINT through the terminal's line discipline.
 class PtySession {
  public:
-  explicit PtySession(const std::string& path);
+  explicit PtySession(const std::string& path, const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
   void type(std::string_view keys);
   void press_ctrl_c() { type("\x03"); }
+  // Sends `signal` to the program, as kill(1) would.
+  void send_signal(int signal);
 
   // Reads output until everything read so far, from position `from` on, contains `text`.
   // Returns false if the deadline passes first or the program closes its terminal.
