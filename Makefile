@@ -11,28 +11,36 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
+# Each target first installs the Debian packages it needs and lacks (cmake/needs.sh holds the one
+# list of them), so that a fresh machine needs nothing but `make run` or `make test`.
+needs-%:
+	@bash cmake/needs.sh $*
+
+# The package installs must not run side by side.
+.NOTPARALLEL:
+
 .PHONY: all run test test-sanitize windows test-windows package test-package bench install fuzz \
   clean
 
-all:
+all: needs-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: all
+run: needs-run all
 	@./$(BUILD)/bombsight
 
 # Every test but those of the packages, which need `make package` first.
-test: all
+test: needs-test all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE package
 
-test-sanitize:
+test-sanitize: needs-test-sanitize
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE package
 
 # bombsight.exe, a 64-bit Windows console program, cross-built with MinGW-w64; bombsight-model.exe
 # beside it for the comparison tests. Its zip goes beside the Linux packages.
-windows:
+windows: needs-windows
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_TESTS=OFF -DBOMBSIGHT_PACKAGE_DIR=$(CURDIR)/$(BUILD) \
 	  >/dev/null
@@ -40,7 +48,7 @@ windows:
 
 # The whole-program tests again, on the Windows programs under Wine, and the break key on Wine's
 # console.
-test-windows: windows
+test-windows: needs-test-windows windows
 	@cmake -S . -B $(WINE_TEST_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DBOMBSIGHT_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) >/dev/null
 	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS)
@@ -48,18 +56,18 @@ test-windows: windows
 
 # The Debian package and the tarball, made by CPack in $(BUILD), and the Windows zip, made from
 # the Windows build and put beside them.
-package: all windows
+package: needs-package all windows
 	cmake --build $(BUILD) --target package
 	cmake --build $(WINDOWS_BUILD) --target package
 
 # Checks the packages without installing them: unpacked, the Debian package by lintian, and the
 # zip's program under Wine.
-test-package: package
+test-package: needs-test-package package
 	ctest --test-dir $(BUILD) --output-on-failure -L package
 
 # Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, then
 # whole searches timed against bombsight-model, the same program scoring cell by cell on one thread.
-bench:
+bench: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench compare_programs bombsight \
 	  bombsight-model
@@ -69,7 +77,7 @@ bench:
 
 # Installs bin/bombsight, share/man/man1/bombsight.1, and README.md and LICENSE in
 # share/doc/bombsight under PREFIX: the tarball's tree.
-install: all
+install: needs-install all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # $(call run_fuzzer,name,longest input): runs fuzz/name_fuzz on $(FUZZ_BUILD)/corpus/name.
@@ -84,7 +92,7 @@ endef
 # Builds the libFuzzer targets with clang++ and runs each for FUZZ_SECONDS on a working copy of the
 # seed corpus in fuzz/corpus, which stays untouched; an input that fails is saved in
 # $(FUZZ_BUILD)/findings and ends make with an error.
-fuzz:
+fuzz: needs-fuzz
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_FUZZ=ON \
 	  -DBOMBSIGHT_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz score_fuzz \

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Tests cmake/needs.sh with stand-ins for dpkg-query, apt-get, id and sudo on PATH: what it
+# installs, that it installs nothing when nothing is missing, and what it says where it cannot
+# install.
+set -uo pipefail
+needs=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# A folder of stand-ins. Every real program the script uses is linked in, so that PATH can be this
+# folder alone; `installed` lists the packages that the stand-in dpkg-query reports installed.
+make_bin() {
+  local bin=$1 uid=$2 installed=$3 with_dpkg=$4
+  mkdir -p "$bin"
+  for tool in bash env awk grep tr cat; do ln -sf "$(command -v "$tool")" "$bin/$tool"; done
+  printf '#!/bin/sh\necho %s\n' "$uid" >"$bin/id"
+  if [[ $with_dpkg == yes ]]; then
+    cat >"$bin/dpkg-query" <<STUB
+#!/bin/sh
+for package in \$(echo "\$@" | tr ' ' '\n' | grep -v '^-'); do
+  case " $installed " in
+    *" \$package "*) echo "\$package installed" ;;
+    *) echo "dpkg-query: no packages found matching \$package" >&2 ;;
+  esac
+done
+STUB
+    printf '#!/bin/sh\necho "$*" >>"%s/apt.log"\n' "$work" >"$bin/apt-get"
+  fi
+  printf '#!/bin/sh\nexit 1\n' >"$bin/sudo"
+  chmod +x "$bin"/*
+}
+
+build_packages="g++ cmake make libgtest-dev groff-base"
+
+# Case: a missing package is named on one line and installed after an update.
+make_bin "$work/missing" 0 "$build_packages parallel" yes
+out=$(PATH="$work/missing" bash "$needs" test </dev/null 2>&1)
+status=$?
+[[ $status == 0 ]] || fail "missing package: status $status"
+[[ $out == "make test: installing rsync" ]] || fail "missing package: said '$out'"
+expected="update -q -o DPkg::Lock::Timeout=600
+install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends rsync"
+[[ $(cat "$work/apt.log" 2>/dev/null) == "$expected" ]] ||
+  fail "missing package: apt-get was called as '$(cat "$work/apt.log" 2>/dev/null)'"
+rm -f "$work/apt.log"
+
+# Case: nothing missing: silent, and apt-get is not called.
+make_bin "$work/complete" 0 "$build_packages parallel rsync" yes
+out=$(PATH="$work/complete" bash "$needs" test </dev/null 2>&1)
+status=$?
+[[ $status == 0 && -z $out ]] || fail "nothing missing: status $status, said '$out'"
+[[ ! -e $work/apt.log ]] || fail "nothing missing: apt-get was called"
+
+# Case: not root and no sudo that works: the exact command, and a failure.
+make_bin "$work/user" 1000 "$build_packages" yes
+out=$(PATH="$work/user" bash "$needs" test </dev/null 2>&1)
+status=$?
+[[ $status == 1 ]] || fail "cannot install: status $status"
+expected="make test needs packages that are not installed; install them as root with:
+  apt-get update && apt-get install -y --no-install-recommends parallel rsync"
+[[ $out == "$expected" ]] || fail "cannot install: said '$out'"
+[[ ! -e $work/apt.log ]] || fail "cannot install: apt-get was called"
+
+# Case: no dpkg at all: the programs that are missing are named, and it fails.
+make_bin "$work/other" 1000 "" no
+for tool in g++ cmake make groff parallel; do printf '#!/bin/sh\n' >"$work/other/$tool"; done
+chmod +x "$work/other"/*
+out=$(PATH="$work/other" bash "$needs" test </dev/null 2>&1)
+status=$?
+[[ $status == 1 ]] || fail "no dpkg: status $status"
+[[ $out == *"programs: rsync" ]] || fail "no dpkg: said '$out'"
+
+# Case: a target it does not know.
+out=$(PATH="$work/complete" bash "$needs" frobnicate 2>&1)
+status=$?
+[[ $status == 2 && $out == "needs.sh: no such target 'frobnicate'" ]] ||
+  fail "unknown target: status $status, said '$out'"
+
+if ((failures > 0)); then
+  echo "$failures failed"
+  exit 1
+fi
+echo "needs.sh: all cases passed"
