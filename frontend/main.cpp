@@ -86,12 +86,7 @@ int main(int argc, char** argv) {
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
   if (!kept || !kept->complete()) {
-    SearchProgress* progress = nullptr;
-    if (kept) {
-      // The file holds the answers from the start.
-      kept->save();
-      progress = &kept->progress();
-    }
+    SearchProgress* progress = kept ? &kept->progress() : nullptr;
 #ifdef BOMBSIGHT_MODEL
     search_with_model(run, table, std::span(core.get(), cells), stdout, progress);
 #else

@@ -13,8 +13,8 @@
 namespace bombsight {
 
 // A search whose state is kept in a file, so that the same command goes on with it later: saved
-// when the search starts, at least every ten seconds of search, at the break prompt, at the end of
-// the search (marked complete) and before a stop signal ends the program. One per program: the
+// every five seconds of search, at the break prompt, at the end of the search (marked complete)
+// and before a stop signal ends the program. One per program: the
 // checkpoints and the stop hook reach it through install().
 class KeptSearch {
  public:

@@ -24,18 +24,6 @@ std::string failure(const std::string& temporary) {
   return why;
 }
 
-// The rename itself reaches the disk only with its folder.
-void flush_folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : path.substr(0, slash);
-  const int fd = retrying([&] { return open(folder.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return;
-  retrying([&] { return fsync(fd); });
-  close(fd);
-}
-
 }  // namespace
 
 std::string replace_file(const std::string& path, std::string_view contents) {
@@ -57,8 +45,9 @@ std::string replace_file(const std::string& path, std::string_view contents) {
     return failure(temporary);
   }
   if (close(fd) != 0 && errno != EINTR) return failure(temporary);
+  // Flushing the folder too would make the rename itself last through a power cut, at the cost of
+  // a second flush; without it, a power cut soon after a save can only bring back the state before.
   if (rename(temporary.c_str(), path.c_str()) != 0) return failure(temporary);
-  flush_folder_of(path);
   return "";
 }
 

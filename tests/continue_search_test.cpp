@@ -201,10 +201,10 @@ void kill_after_a_periodic_save(const Search& search, const std::string& state) 
   enum class Phase { searching, held, saving, killed } phase = Phase::searching;
   std::chrono::steady_clock::time_point held_since;
   ProgramLimits limits = keeping(state);
-  limits.while_running = [&](pid_t pid) {
+  limits.while_running = [&](pid_t pid, const std::string& out) {
     const auto now = std::chrono::steady_clock::now();
     const Saved saved{fs::path(state)};
-    if (phase == Phase::searching && saved.exists) {
+    if (phase == Phase::searching && out.find(hit_break) != std::string::npos) {
       kill(pid, SIGSTOP);
       held_since = now;
       phase = Phase::held;

@@ -105,7 +105,7 @@ ProgramResult run_program(const std::string& path, const std::string& input,
       kill(pid, limits.interrupt_signal);
       interrupt_pending = false;
     }
-    if (limits.while_running) limits.while_running(pid);
+    if (limits.while_running) limits.while_running(pid, result.out);
     if (now >= deadline) {
       kill(pid, SIGKILL);
       result.timed_out = true;

@@ -28,9 +28,9 @@ struct ProgramLimits {
   std::vector<std::string> environment;  // NAME=value settings added for the run
   double interrupt_after_seconds = 0;  // sends interrupt_signal this long after the start, if not 0
   int interrupt_signal = SIGINT;
-  // Called a few times a second while the program runs, with its process id: to stop, continue or
-  // kill it as a test needs.
-  std::function<void(pid_t)> while_running;
+  // Called a few times a second while the program runs, with its process id and its standard
+  // output so far: to stop, continue or kill it as a test needs.
+  std::function<void(pid_t, const std::string&)> while_running;
   std::string output_file;             // standard output goes there instead of being read
   bool output_unread = false;          // standard output is a pipe whose reader has gone
   bool keep_line_ends = false;         // no CR LF of a Windows program is read as LF
