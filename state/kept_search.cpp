@@ -11,7 +11,7 @@
 namespace bombsight {
 namespace {
 
-// How often a running search is saved at least; a save costs a millisecond or so.
+// How often a running search is saved: a save costs a flush to disk, a few milliseconds.
 constexpr std::chrono::seconds save_interval{5};
 
 KeptSearch* installed = nullptr;

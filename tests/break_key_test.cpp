@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -112,12 +113,24 @@ TEST(BreakKey, EndOfInputAtThePromptEndsTheProgram) {
   EXPECT_EQ(output.substr(output.size() - question.size() - 1), std::string(question) + "\n");
 }
 
+// A folder of its own for a test's state file, removed with everything in it.
+class StateFolder {
+ public:
+  StateFolder() : path_((std::filesystem::temp_directory_path() / "break_key.XXXXXX").string()) {
+    if (mkdtemp(path_.data()) == nullptr) std::abort();
+  }
+  ~StateFolder() { std::filesystem::remove_all(path_); }
+  std::string file() const { return path_ + "/run.state"; }
+
+ private:
+  std::string path_;
+};
+
 // On a terminal a kept search goes on without asking the dialog again: its answers are shown
 // after their prompts, as they were typed.
 TEST(BreakKey, AQuitSearchGoesOnWithoutTheDialog) {
-  std::string folder = (std::filesystem::temp_directory_path() / "break_key.XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string state = folder + "/run.state";
+  const StateFolder folder;
+  const std::string state = folder.file();
   {
     PtySession session(BOMBSIGHT_BINARY, {"--state", state});
     start_and_break(session, long_sweep);
@@ -141,22 +154,19 @@ TEST(BreakKey, AQuitSearchGoesOnWithoutTheDialog) {
   const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, std::string(long_sweep)).out;
   const std::string ranking = uninterrupted.substr(uninterrupted.find("The best:\n"));
   EXPECT_TRUE(output.ends_with(ranking)) << output;
-  std::filesystem::remove_all(folder);
 }
 
 // A stop signal ends a kept search even while the break prompt waits for its answer, as the
 // signal would, once the search is saved.
 TEST(BreakKey, SigtermAtThePromptEndsAKeptSearch) {
-  std::string folder = (std::filesystem::temp_directory_path() / "break_key.XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string state = folder + "/run.state";
+  const StateFolder folder;
+  const std::string state = folder.file();
   PtySession session(BOMBSIGHT_BINARY, {"--state", state});
   start_and_break(session, endless_empty);
   session.send_signal(SIGTERM);
   const int status = session.wait_exit(30);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_TRUE(std::filesystem::exists(state));
-  std::filesystem::remove_all(folder);
 }
 
 TEST(BreakKey, CtrlCDuringTheDialogEndsTheProgram) {
