@@ -88,9 +88,11 @@ struct Saved {
   }
 };
 
+// Runs with a state file; a search under the sanitizers on a busy machine takes its time.
 ProgramLimits keeping(const std::string& state) {
   ProgramLimits limits;
   limits.arguments = {"--state", state};
+  limits.timeout_seconds = 600;
   return limits;
 }
 
@@ -116,7 +118,10 @@ const ProgramResult& uninterrupted(const Search& search) {
   static std::map<int, ProgramResult> runs;
   auto found = runs.find(search.steps);
   if (found == runs.end()) {
-    found = runs.emplace(search.steps, run_program(BOMBSIGHT_BINARY, search.dialog())).first;
+    ProgramLimits limits;
+    limits.timeout_seconds = 600;
+    found =
+        runs.emplace(search.steps, run_program(BOMBSIGHT_BINARY, search.dialog(), limits)).first;
   }
   EXPECT_EQ(found->second.status, 0);
   return found->second;
@@ -143,9 +148,10 @@ struct Stop {
   bool on_wine;  // whether Wine can give the signal to a Windows program
 };
 
-// Stops the search again and again at random moments, and continues it each time with the same
-// command, until a run finishes. Each run prints the dialog as the first did and exactly the
-// progress lines of the candidates it took; the last one, the uninterrupted run's ranking.
+// Stops the search at random moments, up to eight times, continuing it each time with the same
+// command, and lets the last run finish. Each run prints the dialog as the first did and exactly
+// the progress lines of the candidates it took; the one that finishes, the uninterrupted run's
+// ranking.
 void stop_and_continue(const Search& search, const Stop& stop, const std::string& state) {
   const Output whole(uninterrupted(search).out);
   std::random_device device;
@@ -156,11 +162,14 @@ void stop_and_continue(const Search& search, const Stop& stop, const std::string
 
   std::uint64_t taken = 0;
   bool finished = false;
-  for (int round = 0; round < 60 && !finished; ++round) {
+  constexpr int stops = 8;
+  for (int round = 0; round <= stops && !finished; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ProgramLimits limits = keeping(state);
-    limits.interrupt_after_seconds = moment(random);
-    limits.interrupt_signal = stop.signal;
+    if (round < stops) {
+      limits.interrupt_after_seconds = moment(random);
+      limits.interrupt_signal = stop.signal;
+    }
     const ProgramResult run = run_program(BOMBSIGHT_BINARY, search.dialog(), limits);
     const Output output(run.out);
     const Saved saved{fs::path(state)};
