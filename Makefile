@@ -67,15 +67,18 @@ test-package: needs-test-package package
 
 # Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, how fast
 # the status line counts candidates, then whole searches timed against bombsight-model, the same
-# program scoring cell by cell on one thread.
+# program scoring cell by cell on one thread; then what a save of a kept search (--state) costs, and
+# the same searches with and without one.
 bench: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench compare_programs \
-	  bombsight bombsight-model
+	  bombsight bombsight-model state_bench state_cost
 	./$(BUILD)/bench/scorer_bench
 	./$(BUILD)/bench/moves_bench
 	./$(BUILD)/bench/count_bench
 	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
+	./$(BUILD)/bench/state_bench
+	./$(BUILD)/bench/state_cost $(BUILD)/bombsight
 
 # Installs bin/bombsight, share/man/man1/bombsight.1, and README.md and LICENSE in
 # share/doc/bombsight under PREFIX: the tarball's tree.
@@ -97,10 +100,12 @@ endef
 fuzz: needs-fuzz
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_FUZZ=ON \
 	  -DBOMBSIGHT_TESTS=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz score_fuzz
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target evaluate_fuzz dialog_fuzz score_fuzz \
+	  state_fuzz
 	$(call run_fuzzer,evaluate,127)
 	$(call run_fuzzer,dialog,4096)
 	$(call run_fuzzer,score,256)
+	$(call run_fuzzer,state,4096)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

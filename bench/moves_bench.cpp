@@ -32,11 +32,14 @@ int main(int argc, char** argv) {
     FastScorer scorer(tables);
     ScoreLimit limit;
     const auto start = std::chrono::steady_clock::now();
+    std::uint64_t index = 0;
     enumerate_candidates(run, [&](std::span<const Pair> pairs) {
       limit.threshold = table.back().score;
       if (const std::optional<Score> score = scorer.score(pairs, limit)) {
-        record_candidate(table, pairs, *score, run.core_size, nowhere);
+        record_candidate(table, pairs, *score, index, run.core_size, nowhere);
       }
+      ++index;
+      return true;
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const FastScorer::Stats& s = scorer.stats();

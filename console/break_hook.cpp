@@ -5,6 +5,7 @@
 #include "console/break_hook_platform.h"
 #include "console/run_end.h"
 #include "console/status_line.h"
+#include "console/stop_hook.h"
 
 namespace bombsight {
 namespace {
@@ -32,6 +33,7 @@ void install_break_hook(BreakHandler handler) {
 }
 
 void take_pending_break() {
+  take_pending_stop();
   if (!break_pressed.load(std::memory_order_relaxed) || in_handler || installed_handler == nullptr)
     return;
   in_handler = true;

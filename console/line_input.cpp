@@ -6,6 +6,7 @@
 #include "console/output.h"
 #include "console/platform_console.h"
 #include "console/run_end.h"
+#include "console/stop_hook.h"
 
 namespace bombsight {
 namespace {
@@ -64,6 +65,8 @@ bool read_line(std::FILE* in, std::span<char> buffer) {
     }
     if (c == '\n') break;
   }
+  // A stop signal cuts a read short rather than let it wait for the player.
+  take_pending_stop();
   if (length == 0) return false;
   buffer[length] = '\0';
   return true;

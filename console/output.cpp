@@ -7,6 +7,7 @@
 #include "console/break_hook.h"
 #include "console/platform_console.h"
 #include "console/status_line.h"
+#include "console/stop_hook.h"
 
 namespace bombsight {
 namespace {
@@ -16,6 +17,8 @@ RunOutcome failed_write() {
   RunOutcome failure{.end = RunEnd::output_failed};
   failure.write_error = errno;
   failure.reader_gone = output_reader_gone();
+  // A stop signal cuts a write short: the program ends as the signal asks, not as on a failure.
+  take_pending_stop();
   return failure;
 }
 

@@ -19,6 +19,9 @@ int read_char(std::FILE* in);
 // other.
 bool output_reader_gone();
 
+// Whether `stream` is a terminal (a console on Windows) rather than a file or a pipe.
+bool is_terminal(std::FILE* stream);
+
 // Called once standard output is flushed, just before the program ends. A program that got a
 // console window of its own keeps it open until the player has read its last lines.
 void hold_console_window();

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "console/platform_console.h"
 
 namespace bombsight {
@@ -10,6 +12,8 @@ void open_console() {}
 int read_char(std::FILE* in) { return std::getc(in); }
 
 bool output_reader_gone() { return false; }
+
+bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 void hold_console_window() {}
 

@@ -43,6 +43,8 @@ int read_char(std::FILE* in) {
   }
 }
 
+bool is_terminal(std::FILE* stream) { return is_console(stream); }
+
 bool output_reader_gone() {
   // Windows says "the pipe is being closed"; Wine, "no process is on the other end of the pipe".
   const DWORD error = GetLastError();

@@ -14,6 +14,8 @@ enum class RunEnd {
   out_of_memory,     // memory ran out anywhere else: status 1
   output_failed,     // standard output could not be written: status 1
   utf16_input,       // standard input is UTF-16 text, which the dialog cannot read: status 1
+  state_refused,     // the answers are not those of the saved state (text: the line): status 1
+  state_not_kept,    // the ranking is printed, but its state could not be saved: status 1
 };
 
 // How a run ended, with what the line that says so needs.

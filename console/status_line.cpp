@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "console/platform_console.h"
 #include "console/status_line_platform.h"
 
 namespace bombsight {

@@ -8,9 +8,6 @@
 // status_line_windows.cpp. All of them act on standard error.
 namespace bombsight {
 
-// Whether `stream` is a terminal (a console, on Windows).
-bool is_terminal(std::FILE* stream);
-
 // Whether `stream` is a pipe (or a socket): its reader may be drawing on the same terminal.
 bool is_pipe(std::FILE* stream);
 

@@ -30,8 +30,6 @@ constexpr std::string_view erase_line = "\r\033[K";
 
 }  // namespace
 
-bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
-
 bool is_pipe(std::FILE* stream) {
   struct stat info = {};
   return fstat(fileno(stream), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));

@@ -25,11 +25,6 @@ void blank(SHORT row, SHORT from, SHORT count) {
 
 }  // namespace
 
-bool is_terminal(std::FILE* stream) {
-  DWORD mode;
-  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
-}
-
 bool is_pipe(std::FILE* stream) {
   return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)))) == FILE_TYPE_PIPE;
 }

@@ -1,5 +1,6 @@
 #include "frontend/dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -20,6 +21,7 @@ constexpr std::string_view bad_format = "Bad format. Examples:\n\t3\n\tb=a/2\n\t
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 void write_prompt(std::FILE* out, const char* format, auto argument) {
+  if (out == nullptr) return;
   std::array<char, 96> prompt;
   int length = std::snprintf(prompt.data(), prompt.size(), format, argument);
   write_text(out, std::string_view(prompt.data(), static_cast<std::size_t>(length)));
@@ -48,8 +50,8 @@ std::optional<std::int32_t> parse_size(std::string_view answer) {
 // return, or a byte of 128 or more: an empty line, a tab-led line, stray binary input.
 bool ends_dialog(const char* answer) { return static_cast<signed char>(answer[0]) <= 13; }
 
-bool read_generator_answer(std::FILE* in, std::span<char> answer) {
-  return read_line(in, answer) && !ends_dialog(answer.data());
+bool read_generator_answer(DialogInput& in, std::FILE* out, std::span<char> answer) {
+  return in.read(answer, out) && !ends_dialog(answer.data());
 }
 
 void fill_unused(ExpressionText& cond, ExpressionText& step) {
@@ -59,13 +61,14 @@ void fill_unused(ExpressionText& cond, ExpressionText& step) {
 
 }  // namespace
 
-std::int32_t ask_size(std::FILE* in, std::FILE* out, const char* prompt, const char* default_text) {
+std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt,
+                      const char* default_text) {
   for (;;) {
     write_prompt(out, prompt, default_text);
     std::array<char, answer_size> line;
     std::string_view answer = default_text;
     // End of input takes the default rather than asking again for ever.
-    if (read_line(in, line)) {
+    if (in.read(line, out)) {
       answer = std::string_view(line.data(), std::strcspn(line.data(), "\r\n"));
       while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
       if (answer.empty()) answer = default_text;
@@ -74,7 +77,7 @@ std::int32_t ask_size(std::FILE* in, std::FILE* out, const char* prompt, const c
   }
 }
 
-void ask_generators(std::FILE* in, std::FILE* out, RunSetup& run) {
+void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
   run.generator_count = 0;
   for (int n = 1; n <= max_generators;) {
     Generator& generator = run.generators[n - 1];
@@ -82,10 +85,10 @@ void ask_generators(std::FILE* in, std::FILE* out, RunSetup& run) {
     std::array<char, answer_size> increment_answer;
     if (n > 1) {
       write_prompt(out, "   Offset value or generator #%d: ", n);
-      if (!read_generator_answer(in, offset_answer)) return;
+      if (!read_generator_answer(in, out, offset_answer)) return;
     }
     write_prompt(out, "Increment value or generator #%d: ", n);
-    if (!read_generator_answer(in, increment_answer)) return;
+    if (!read_generator_answer(in, out, increment_answer)) return;
 
     int offsets =
         split_answer(offset_answer.data(),
@@ -97,7 +100,7 @@ void ask_generators(std::FILE* in, std::FILE* out, RunSetup& run) {
           {&generator.increment_init, &generator.increment_cond, &generator.increment_step});
     }
     if (increments != 1 && increments != 3) {
-      write_text(out, bad_format);
+      if (out != nullptr) write_text(out, bad_format);
       continue;
     }
     if (offsets == 1) fill_unused(generator.offset_cond, generator.offset_step);
@@ -106,12 +109,46 @@ void ask_generators(std::FILE* in, std::FILE* out, RunSetup& run) {
   }
 }
 
-RunSetup run_dialog(std::FILE* in, std::FILE* out) {
+bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
+  if (in_ != nullptr) {
+    if (read_line(in_, buffer)) {
+      answers_.emplace_back(buffer.data());
+      return true;
+    }
+    if (!answers_.empty() || saved_.empty()) return false;
+    in_ = nullptr;
+  }
+  if (next_ == saved_.size() || buffer.empty()) return false;
+  const std::string& answer = saved_[next_++];
+  const std::size_t length = std::min(answer.size(), buffer.size() - 1);
+  std::copy_n(answer.begin(), length, buffer.begin());
+  buffer[length] = '\0';
+  if (echo_ && out != nullptr) write_text(out, answer);
+  answers_.emplace_back(buffer.data());
+  return true;
+}
+
+std::int32_t ask_size(std::FILE* in, std::FILE* out, const char* prompt, const char* default_text) {
+  DialogInput input(in);
+  return ask_size(input, out, prompt, default_text);
+}
+
+void ask_generators(std::FILE* in, std::FILE* out, RunSetup& run) {
+  DialogInput input(in);
+  ask_generators(input, out, run);
+}
+
+RunSetup run_dialog(DialogInput& in, std::FILE* out) {
   RunSetup run;
   run.core_size = ask_size(in, out, "Core size: [%s] ", "8000");
   run.target_size = ask_size(in, out, "Target size: [%s] ", "100");
   ask_generators(in, out, run);
   return run;
+}
+
+RunSetup run_dialog(std::FILE* in, std::FILE* out) {
+  DialogInput input(in);
+  return run_dialog(input, out);
 }
 
 }  // namespace bombsight

@@ -30,6 +30,12 @@ void end_run(const RunOutcome& outcome) {
       end_program(1);
     case RunEnd::output_failed:
       end_after_failed_write(outcome);
+    case RunEnd::state_refused:
+      std::fputs(outcome.text, stderr);
+      end_program(1);
+    case RunEnd::state_not_kept:
+      // Each save that failed has said why.
+      end_program(1);
     case RunEnd::utf16_input:
       std::fputs(
           "Standard input is UTF-16 text: save the dialog file as UTF-8 or ANSI instead (Notepad: "

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +17,10 @@
 #include "frontend/dialog.h"
 #include "frontend/end_run.h"
 #include "frontend/interrupt_prompt.h"
+#include "frontend/state_option.h"
 #include "search/best_table.h"
 #include "search/search.h"
+#include "state/kept_search.h"
 #include "status/status_thread.h"
 
 namespace {
@@ -42,9 +46,21 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
       break;
   }
 
+  // A state that cannot be continued, or a file that cannot be written, is said before the dialog.
+  static std::optional<SearchState> saved;
+  if (options.state_file) saved = open_state_file(*options.state_file);
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   look_at_start_of(stdin);
-  run = run_dialog(stdin, stdout);
+  DialogInput input = saved ? dialog_input_for(*saved) : DialogInput(stdin);
+  run = run_dialog(input, stdout);
+  if (saved && !input.replayed()) {
+    if (const std::string difference = answers_difference(run_of(*saved), run);
+        !difference.empty()) {
+      static const std::string refusal = "bombsight: the answers are not those saved in " +
+                                         *options.state_file + ": " + difference + "\n";
+      return {.end = RunEnd::state_refused, .text = refusal.c_str()};
+    }
+  }
 
   // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
   // search falls back to it should its own, smaller structures not fit beside it.
@@ -52,21 +68,35 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
   if (!core) return {.end = RunEnd::no_core_memory};
 
-  watch_run(run, table, stdin, stdout);
+  if (saved) table = best_table_of(*saved);
+  static std::optional<KeptSearch> kept;
+  if (options.state_file) {
+    kept.emplace(*options.state_file, saved ? saved->answers : input.answers(), run, table,
+                 saved ? &*saved : nullptr);
+    kept->install();
+    if (saved) std::fputs(continuing_line(*options.state_file, *saved).c_str(), stderr);
+  }
+  watch_run(run, table, stdin, stdout, kept ? &*kept : nullptr);
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
-  start_search_status(run);
+  if (!kept || !kept->complete()) {
+    SearchProgress* progress = kept ? &kept->progress() : nullptr;
+    start_search_status(run);
 #ifdef BOMBSIGHT_MODEL
-  const ExpressionText* failed =
-      search_with_model(run, table, std::span(core.get(), cells), stdout);
+    const ExpressionText* failed =
+        search_with_model(run, table, std::span(core.get(), cells), stdout, progress);
 #else
-  const ExpressionText* failed =
-      search(run, table, std::span(core.get(), cells), stdout, options.threads);
+    const ExpressionText* failed =
+        search(run, table, std::span(core.get(), cells), stdout, options.threads, progress);
 #endif
-  end_search_status();
-  if (failed != nullptr) return {.end = RunEnd::expression_error, .text = failed->data()};
+    end_search_status();
+    if (failed != nullptr) return {.end = RunEnd::expression_error, .text = failed->data()};
+    if (kept) kept->finish();
+  }
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
+  // A ranking whose state could not be kept is no complete success.
+  if (kept && kept->last_save_failed()) return {.end = RunEnd::state_not_kept};
   return {.end = RunEnd::completed};
 }
 

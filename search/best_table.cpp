@@ -31,7 +31,7 @@ std::string format_best_line(std::span<const Pair> pairs, Score score, std::int3
 }
 
 bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score,
-                      std::int32_t core_size, std::FILE* out) {
+                      std::uint64_t index, std::int32_t core_size, std::FILE* out) {
   assert(pairs.size() <= static_cast<std::size_t>(max_generators));
   // The last row starts at 0, so a score of 0 or less never enters, and a newcomer that only ties
   // the last row loses to the earlier arrival.
@@ -53,6 +53,7 @@ bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score
   }
   BestEntry entry;
   entry.score = score;
+  entry.index = index;
   std::copy(pairs.begin(), pairs.end(), entry.pairs.begin());
   table[row] = entry;
   return true;

@@ -17,6 +17,7 @@ inline constexpr int best_table_rows = 20;
 struct BestEntry {
   Score score = 0;
   std::array<Pair, max_generators> pairs{};
+  std::uint64_t index = 0;  // the candidate's place in the whole search, in enumeration order
 };
 
 // The twenty best candidates of a run, best first; equal scores in order of arrival.
@@ -26,11 +27,11 @@ using BestTable = std::array<BestEntry, best_table_rows>;
 // generator's increment, each further generator's offset and increment, and score / core_size.
 std::string format_best_line(std::span<const Pair> pairs, Score score, std::int32_t core_size);
 
-// Offers a scored candidate to the table. If it beats the last row, it is ranked below every row
-// with the same or a higher score, its progress line is written to `out` and `out` is flushed.
-// Returns whether it entered.
+// Offers a scored candidate, the search's candidate number `index` counted from 0, to the table.
+// If it beats the last row, it is ranked below every row with the same or a higher score, its
+// progress line is written to `out` and `out` is flushed. Returns whether it entered.
 bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score,
-                      std::int32_t core_size, std::FILE* out);
+                      std::uint64_t index, std::int32_t core_size, std::FILE* out);
 
 // Writes the filled rows of the table to `out`, best first, one line each; nothing if none is
 // filled.

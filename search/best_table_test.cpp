@@ -56,7 +56,8 @@ std::string line_of(std::int32_t id, Score score) {
 class RecordCandidate : public testing::Test {
  protected:
   bool record(std::int32_t id, Score score) {
-    return record_candidate(table_, candidate(id), score, 1000, console_.out());
+    return record_candidate(table_, candidate(id), score, static_cast<std::uint64_t>(id) + 100,
+                            1000, console_.out());
   }
   // The increments that identify the candidates in rows 0 to 19; 0 for an empty row.
   std::vector<std::int32_t> ranking() const {
@@ -80,6 +81,7 @@ TEST_F(RecordCandidate, FillsRowCompletelyAndFlushesItsLine) {
   expected.pairs[1] = {-9000, 10};
   EXPECT_EQ(table_[0].score, expected.score);
   EXPECT_EQ(table_[0].pairs, expected.pairs);
+  EXPECT_EQ(table_[0].index, 105u);
   EXPECT_EQ(table_[1].score, 0);
   EXPECT_EQ(table_[1].pairs, BestEntry{}.pairs);
   EXPECT_EQ(console_.flushed(), "5     -9000 10     -> 0.250000\n");
@@ -205,9 +207,9 @@ TEST(PrintBestTable, EmptyTablePrintsNothing) {
 TEST(PrintBestTable, ListsFilledRowsBestFirstWithGeneratorsInUse) {
   BestTable table{};
   MemoryConsole progress;
-  record_candidate(table, std::vector<Pair>{{5, 3}, {100, 7}}, 800, 8000, progress.out());
-  record_candidate(table, std::vector<Pair>{{5, 4}, {-20, 9}}, 1600, 8000, progress.out());
-  record_candidate(table, std::vector<Pair>{{5, 6}, {0, 11}}, 800, 8000, progress.out());
+  record_candidate(table, std::vector<Pair>{{5, 3}, {100, 7}}, 800, 0, 8000, progress.out());
+  record_candidate(table, std::vector<Pair>{{5, 4}, {-20, 9}}, 1600, 1, 8000, progress.out());
+  record_candidate(table, std::vector<Pair>{{5, 6}, {0, 11}}, 800, 2, 8000, progress.out());
 
   MemoryConsole listing;
   print_best_table(table, 2, 8000, listing.out());

@@ -45,7 +45,10 @@ RunSetup run_of(const std::vector<std::vector<std::string>>& generators) {
 std::uint64_t enumerated(const RunSetup& run, const Variables& start) {
   variables = start;
   std::uint64_t count = 0;
-  enumerate_candidates(run, [&](std::span<const Pair>) { ++count; });
+  enumerate_candidates(run, [&](std::span<const Pair>) {
+    ++count;
+    return true;
+  });
   return count;
 }
 

@@ -1,6 +1,7 @@
 #include "search/enumerate_candidates.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 namespace bombsight {
@@ -9,25 +10,31 @@ namespace {
 class Enumeration {
  public:
   Enumeration(const RunSetup& run, std::span<const CandidateLoops::Compiled> compiled,
-              Variables& vars, const CandidateVisitor& visit)
-      : run_(run), compiled_(compiled), vars_(vars), visit_(visit) {}
+              Variables& vars, const CandidateVisitor& visit, const SearchPoint* from)
+      : run_(run), compiled_(compiled), vars_(vars), visit_(visit) {
+    if (from != nullptr) pairs_ = from->pairs;
+  }
 
   // Runs the loops of generator `depth` and of every generator after it. Returns false once a
-  // text has failed, leaving it in failed_.
-  bool run_loops(int depth) {
+  // text has failed, leaving it in failed_, or once the visitor has asked to stop. Resuming, the
+  // loops stand where a candidate left them: no init runs, and the candidate is not visited again.
+  bool run_loops(int depth, bool resuming) {
     if (depth == run_.generator_count) {
-      visit_(std::span<const Pair>(pairs_.data(), static_cast<std::size_t>(depth)));
-      return true;
+      return resuming ||
+             visit_(std::span<const Pair>(pairs_.data(), static_cast<std::size_t>(depth)));
     }
     const Generator& g = run_.generators[depth];
     const CandidateLoops::Compiled& c = compiled_[static_cast<std::size_t>(depth)];
     Pair& pair = pairs_[depth];
     std::int32_t condition = 0;
-    if (!evaluate_into(c.offset_init, g.offset_init, pair.offset)) return false;
+    if (!resuming && !evaluate_into(c.offset_init, g.offset_init, pair.offset)) return false;
     do {
-      if (!evaluate_into(c.increment_init, g.increment_init, pair.increment)) return false;
+      if (!resuming && !evaluate_into(c.increment_init, g.increment_init, pair.increment)) {
+        return false;
+      }
       do {
-        if (!run_loops(depth + 1)) return false;
+        if (!run_loops(depth + 1, resuming)) return false;
+        resuming = false;
         if (!evaluate_into(c.increment_step, g.increment_step, pair.increment)) return false;
         if (!evaluate_into(c.increment_cond, g.increment_cond, condition)) return false;
       } while (condition != 0);
@@ -69,14 +76,37 @@ CandidateLoops::CandidateLoops(const RunSetup& run) : run_(run) {
   for (int g = 0; g < run.generator_count; ++g) compiled_.emplace_back(run.generators[g]);
 }
 
-const ExpressionText* CandidateLoops::run(Variables& vars, const CandidateVisitor& visit) const {
-  Enumeration enumeration(run_, compiled_, vars, visit);
-  enumeration.run_loops(0);
+const ExpressionText* CandidateLoops::run(Variables& vars, const CandidateVisitor& visit,
+                                          const SearchPoint* from) const {
+  if (from != nullptr) vars = from->variables;
+  Enumeration enumeration(run_, compiled_, vars, visit, from);
+  enumeration.run_loops(0, from != nullptr);
   return enumeration.failed();
 }
 
-const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit) {
-  return CandidateLoops(run).run(variables, visit);
+const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit,
+                                           const SearchPoint* from) {
+  return CandidateLoops(run).run(variables, visit, from);
+}
+
+SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count) {
+  if (count == 0) return from;
+  Variables vars{};
+  SearchPoint point = from;
+  std::uint64_t left = count;
+  [[maybe_unused]] const ExpressionText* failed = CandidateLoops(run).run(
+      vars,
+      [&](std::span<const Pair> pairs) {
+        if (--left > 0) return true;
+        point.variables = vars;
+        std::copy(pairs.begin(), pairs.end(), point.pairs.begin());
+        return false;
+      },
+      &from);
+  // The loops went past these candidates once already, and they run the same way again.
+  assert(failed == nullptr && left == 0);
+  point.candidates = from.candidates + count;
+  return point;
 }
 
 }  // namespace bombsight

@@ -7,19 +7,28 @@
 #include "expr/compiled_expression.h"
 #include "expr/evaluate.h"
 #include "search/generator.h"
+#include "search/search_point.h"
 
 namespace bombsight {
 
 // Receives each candidate the search enumerates: the current offset and increment of every
-// generator, in generator order.
-using CandidateVisitor = std::function<void(std::span<const Pair>)>;
+// generator, in generator order. Returns whether to go on.
+using CandidateVisitor = std::function<bool(std::span<const Pair>)>;
 
 // Runs the generators' loops, generator 0 outermost and, within each generator, the offset loop
 // around the increment loop, and hands every combination to `visit` in that order. Each loop tries
 // its initial value, then steps and goes on while the condition holds after the step. Returns
-// nullptr when every combination has been tried, or the first text that failed to evaluate; the
-// combinations before it have all been visited.
-const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit);
+// nullptr when every combination has been tried or `visit` asked to stop, or else the first text
+// that failed to evaluate; the combinations before it have all been visited.
+//
+// From a point (`from`), the variables and generators take its values and the loops go on right
+// after its candidate, without running any init again: the innermost loop steps first.
+const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit,
+                                           const SearchPoint* from = nullptr);
+
+// The point `count` candidates after `from`, found by running the loops on without visiting:
+// `from` itself for a count of 0. The variables are left as they were.
+SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count);
 
 // A run's loops with their texts compiled once. Compiling goes through the evaluator's parser, so
 // they are made on the search thread; running them touches nothing but the variables they are
@@ -29,7 +38,8 @@ class CandidateLoops {
   explicit CandidateLoops(const RunSetup& run);
 
   // Runs the loops as enumerate_candidates() does, on `vars` in place of the run's variables.
-  const ExpressionText* run(Variables& vars, const CandidateVisitor& visit) const;
+  const ExpressionText* run(Variables& vars, const CandidateVisitor& visit,
+                            const SearchPoint* from = nullptr) const;
 
   // A generator's six texts.
   struct Compiled {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/break_hook.h"
+#include "expr/evaluate.h"
 #include "score/core_math.h"
 #include "score/fast_scorer.h"
 #include "score/score_memo.h"
@@ -48,22 +49,29 @@ class StepFilter {
 // describes.
 class ParallelSearch {
  public:
-  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads)
+  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
+                 SearchProgress& progress)
       : run_(run),
         table_(table),
         out_(out),
+        progress_(progress),
         tables_(run.core_size, run.target_size),
         memo_(run.core_size, run.generator_count),
         keys_(ScoringPool::batch_count * ScoringPool::batch_size),
+        first_variables_(ScoringPool::batch_count),
         pool_(tables_, limit_, run.generator_count, worker_count(threads)) {
     limit_.threshold = table.back().score;
   }
 
   const ExpressionText* run() {
-    const ExpressionText* failed = enumerate_candidates(run_, [this](std::span<const Pair> pairs) {
-      take_pending_break();
-      add(pairs);
-    });
+    const ExpressionText* failed = enumerate_candidates(
+        run_,
+        [this](std::span<const Pair> pairs) {
+          take_pending_break();
+          add(pairs);
+          return true;
+        },
+        progress_.start());
     if (batch_ != nullptr) submit();
     while (!pool_.empty()) take_ready_or_help();
     return failed;
@@ -94,6 +102,7 @@ class ParallelSearch {
     if (batch_ == nullptr) {
       while (pool_.full()) take_ready_or_help();
       batch_ = &pool_.next_batch();
+      first_variables_[pool_.next_number() % ScoringPool::batch_count] = variables;
     }
     const std::size_t i = batch_->size();
     if (pairs.empty() || has_zero_increment(pairs)) {
@@ -127,7 +136,8 @@ class ParallelSearch {
 
   // Offers every scored batch at the front of the queue to the results table, in order.
   void take_ready() {
-    while (!pool_.empty() && pool_.front_ready()) {
+    if (pool_.empty() || !pool_.front_ready()) return;
+    do {
       const ScoringPool::Batch& batch = pool_.front();
       for (std::size_t i = 0; i < batch.size(); ++i) {
         const ScoringPool::Result& result = batch.result(i);
@@ -139,13 +149,21 @@ class ParallelSearch {
         }
         // A cut candidate could not beat the last row when it was scored, and that row only
         // rises.
-        if (result && record_candidate(table_, batch.pairs(i), *result, run_.core_size, out_)) {
+        if (result && record_candidate(table_, batch.pairs(i), *result, progress_.candidates(),
+                                       run_.core_size, out_)) {
           limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
+        }
+        if (i == 0) {
+          progress_.took(first_variables_[pool_.front_number() % ScoringPool::batch_count],
+                         batch.pairs(0));
+        } else {
+          progress_.took_next();
         }
       }
       add_candidates_taken(batch.size());
       pool_.pop();
-    }
+    } while (!pool_.empty() && pool_.front_ready());
+    progress_.checkpoint();
   }
 
   void take_ready_or_help() {
@@ -153,16 +171,20 @@ class ParallelSearch {
     if (pool_.empty() || pool_.front_ready()) return;
     // The break key is served between batches while the search thread waits or helps.
     take_pending_break();
+    progress_.checkpoint();
     if (!pool_.help()) std::this_thread::yield();
   }
 
   const RunSetup& run_;
   BestTable& table_;
   std::FILE* out_;
+  SearchProgress& progress_;
   ScoringTables tables_;
   ScoreLimit limit_;
   ScoreMemo memo_;
   std::vector<std::optional<ScoreMemo::Key>> keys_;  // the memo keys of the batches in the pool
+  // The variables at the first candidate of each batch in the pool: where the loops stood then.
+  std::vector<std::array<std::int32_t, 26>> first_variables_;
   StepFilter mirror_first_steps_;  // the first steps of costly candidates remembered
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
@@ -171,12 +193,13 @@ class ParallelSearch {
 }  // namespace
 
 std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
-                                                        std::FILE* out, int threads) {
+                                                        std::FILE* out, int threads,
+                                                        SearchProgress& progress) {
   std::optional<ParallelSearch> search;
   // Only here, before the first candidate, may the search give way to the model: once a line is
   // out, starting again would print it twice.
   try {
-    search.emplace(run, table, out, threads);
+    search.emplace(run, table, out, threads, progress);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   } catch (const std::system_error&) {

@@ -6,6 +6,7 @@
 
 #include "search/best_table.h"
 #include "search/generator.h"
+#include "search/search_progress.h"
 
 namespace bombsight {
 
@@ -17,13 +18,15 @@ namespace bombsight {
 // no threads. `threads` score in all, this one among them; 0 stands for one per core. Throws
 // RunStopped when the player quits or output fails, and std::bad_alloc when memory runs out once
 // the first candidate is under way; what is on `out` then is what the whole search would have
-// written up to there.
+// written up to there. With `progress`, the search starts where it says, goes on from there
+// exactly as an uninterrupted search would, and keeps it up to date.
 const ExpressionText* search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                             std::FILE* out, int threads = 0);
+                             std::FILE* out, int threads = 0, SearchProgress* progress = nullptr);
 
 // The same search with the straightforward cell-by-cell scorer on `core`, on this thread only:
 // the model whose output search() reproduces byte for byte.
 const ExpressionText* search_with_model(const RunSetup& run, BestTable& table,
-                                        std::span<std::uint8_t> core, std::FILE* out);
+                                        std::span<std::uint8_t> core, std::FILE* out,
+                                        SearchProgress* progress = nullptr);
 
 }  // namespace bombsight

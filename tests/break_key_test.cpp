@@ -2,8 +2,11 @@
 // search that runs for over a second also draws its status line there, which status_line_test
 // covers: what is compared here is the rest.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/pty_session.h"
@@ -112,6 +115,62 @@ TEST(BreakKey, EndOfInputAtThePromptEndsTheProgram) {
   EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
   const std::string output = split_status(session.output()).rest;
   EXPECT_EQ(output.substr(output.size() - question.size() - 1), std::string(question) + "\n");
+}
+
+// A folder of its own for a test's state file, removed with everything in it.
+class StateFolder {
+ public:
+  StateFolder() : path_((std::filesystem::temp_directory_path() / "break_key.XXXXXX").string()) {
+    if (mkdtemp(path_.data()) == nullptr) std::abort();
+  }
+  ~StateFolder() { std::filesystem::remove_all(path_); }
+  std::string file() const { return path_ + "/run.state"; }
+
+ private:
+  std::string path_;
+};
+
+// On a terminal a kept search goes on without asking the dialog again: its answers are shown
+// after their prompts, as they were typed.
+TEST(BreakKey, AQuitSearchGoesOnWithoutTheDialog) {
+  const StateFolder folder;
+  const std::string state = folder.file();
+  {
+    PtySession session(BOMBSIGHT_BINARY, false, {"--state", state});
+    start_and_break(session, long_sweep);
+    session.type("q\n");
+    EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
+  }
+  PtySession session(BOMBSIGHT_BINARY, false, {"--state", state});
+  ASSERT_TRUE(session.wait_for(hit_break, 30));
+  const std::string shown =
+      "bombsight 1.0 - finds the best bombing steps for Core War\n\n"
+      "Core size: [8000] \nTarget size: [100] \n"
+      "Increment value or generator #1: a=1,a<4000,a=a+1\n"
+      "   Offset value or generator #2: b=200,b<8000,b=b+400\n"
+      "Increment value or generator #2: a\n"
+      "   Offset value or generator #3: \n"
+      "bombsight: continuing the search saved in " +
+      state + ": ";
+  EXPECT_TRUE(session.output().starts_with(shown)) << session.output();
+  EXPECT_TRUE(exited_with(session.wait_exit(120), 0));
+  const std::string output = split_status(session.output()).rest;
+  const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, std::string(long_sweep)).out;
+  const std::string ranking = uninterrupted.substr(uninterrupted.find("The best:\n"));
+  EXPECT_TRUE(output.ends_with(ranking)) << output;
+}
+
+// A stop signal ends a kept search even while the break prompt waits for its answer, as the
+// signal would, once the search is saved.
+TEST(BreakKey, SigtermAtThePromptEndsAKeptSearch) {
+  const StateFolder folder;
+  const std::string state = folder.file();
+  PtySession session(BOMBSIGHT_BINARY, false, {"--state", state});
+  start_and_break(session, endless_empty);
+  session.send_signal(SIGTERM);
+  const int status = session.wait_exit(30);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(std::filesystem::exists(state));
 }
 
 TEST(BreakKey, CtrlCDuringTheDialogEndsTheProgram) {

@@ -75,6 +75,8 @@ void PtySession::type(std::string_view keys) {
   }
 }
 
+void PtySession::send_signal(int signal) { kill(pid_, signal); }
+
 bool PtySession::read_some(int milliseconds) {
   pollfd fd = {master_, POLLIN, 0};
   if (poll(&fd, 1, milliseconds) <= 0) return true;

@@ -24,6 +24,8 @@ class PtySession {
 
   void type(std::string_view keys);
   void press_ctrl_c() { type("\x03"); }
+  // Sends `signal` to the program, as kill(1) would.
+  void send_signal(int signal);
 
   // Reads output until everything read so far, from position `from` on, contains `text`.
   // Returns false if the deadline passes first or the program closes its terminal.

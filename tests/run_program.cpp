@@ -102,9 +102,10 @@ ProgramResult run_program(const std::string& path, const std::string& input,
     const Clock::time_point interrupt_at = origin + seconds(limits.interrupt_after_seconds);
     const Clock::time_point now = Clock::now();
     if (interrupt_pending && now >= interrupt_at) {
-      kill(pid, SIGINT);
+      kill(pid, limits.interrupt_signal);
       interrupt_pending = false;
     }
+    if (limits.while_running) limits.while_running(pid, result.out);
     if (now >= deadline) {
       kill(pid, SIGKILL);
       result.timed_out = true;

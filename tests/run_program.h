@@ -1,7 +1,10 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +26,15 @@ struct ProgramLimits {
   double start_seconds = 60;
   rlim_t data_size = RLIM_INFINITY;      // limits the memory it can allocate
   std::vector<std::string> environment;  // NAME=value settings added for the run
-  double interrupt_after_seconds = 0;    // sends SIGINT this long after the start, if not 0
-  std::string output_file;               // standard output goes there instead of being read
-  bool output_unread = false;            // standard output is a pipe whose reader has gone
-  bool keep_line_ends = false;           // no CR LF of a Windows program is read as LF
-  std::vector<std::string> arguments;    // its command line after the program's name
+  double interrupt_after_seconds = 0;  // sends interrupt_signal this long after the start, if not 0
+  int interrupt_signal = SIGINT;
+  // Called a few times a second while the program runs, with its process id and its standard
+  // output so far: to stop, continue or kill it as a test needs.
+  std::function<void(pid_t, const std::string&)> while_running;
+  std::string output_file;             // standard output goes there instead of being read
+  bool output_unread = false;          // standard output is a pipe whose reader has gone
+  bool keep_line_ends = false;         // no CR LF of a Windows program is read as LF
+  std::vector<std::string> arguments;  // its command line after the program's name
 };
 
 // Runs `path` with `input` on its standard input and collects its standard output and error. A run

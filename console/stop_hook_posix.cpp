@@ -1,0 +1,47 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "console/stop_hook.h"
+#include "console/stop_hook_platform.h"
+
+namespace bombsight {
+namespace {
+
+// The run's own thread, which takes the stop.
+pthread_t run_thread;
+
+// The signal may reach any thread of the search. The run's thread gets it too, so that a read or a
+// write it waits in is cut short and the stop is taken at once.
+extern "C" void on_stop_signal(int signal) {
+  note_stop_signal(signal);
+  if (pthread_equal(pthread_self(), run_thread) == 0) pthread_kill(run_thread, signal);
+}
+
+}  // namespace
+
+void catch_stop_signals() {
+  run_thread = pthread_self();
+  struct sigaction action = {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read that waits for the player, at the break prompt, must give up so that
+  // the program can end; a write cut short is taken for the stop too (see end_on_failed_write()).
+  action.sa_flags = 0;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+void end_by_stop_signal(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(signal);
+  std::_Exit(128 + signal);
+}
+
+}  // namespace bombsight

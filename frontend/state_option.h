@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "frontend/dialog.h"
+#include "search/generator.h"
+#include "state/search_state.h"
+
+namespace bombsight {
+
+// The state in `path` that the run goes on from, or nothing when there is no such file yet. Ends
+// the program with status 1 and one line on standard error, leaving the file as it is, when the
+// file cannot be read, is no state this program can go on from, or cannot be replaced.
+std::optional<SearchState> open_state_file(const std::string& path);
+
+// The run that a state's answers give.
+RunSetup run_of(const SearchState& state);
+
+// Where the dialog's answers come from when a run goes on from `saved`: on a terminal nobody is
+// asked again, and the saved answers are shown after their prompts as they were typed; from a pipe
+// or a file they are read as usual, and an input that is empty from the start stands for them.
+DialogInput dialog_input_for(const SearchState& saved);
+
+// Why the answers given are not those of the saved run (which the caller names), such as "the
+// core size is 4000, not 8000"; empty if they give the same run.
+std::string answers_difference(const RunSetup& saved, const RunSetup& given);
+
+// The line on standard error that says which search goes on and how far it had come.
+std::string continuing_line(const std::string& path, const SearchState& state);
+
+}  // namespace bombsight

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "search/generator.h"
+#include "search/search_point.h"
+
+namespace bombsight {
+
+// How far a search has come: how many candidates' results the table has taken, and where the
+// loops stood at the last of them, so that the search can be saved and go on later. The search
+// updates it as it takes results, cheaply: it keeps the point of one candidate taken, and finds
+// the point of the last one by running the loops on from there when asked. Used on the search's
+// own thread only.
+class SearchProgress {
+ public:
+  // Called once in a while as results are taken and while they are awaited, on the search's
+  // thread and between candidates: where the point can be asked for and saved.
+  using Checkpoint = void (*)();
+
+  // A search from its first candidate, or from the point `from` on.
+  explicit SearchProgress(const std::optional<SearchPoint>& from = std::nullopt,
+                          Checkpoint checkpoint = nullptr)
+      : anchor_(from), start_(from), checkpoint_(checkpoint) {
+    if (from) candidates_ = from->candidates;
+  }
+
+  // Where the loops start: nullptr for the first candidate.
+  const SearchPoint* start() const { return start_ ? &*start_ : nullptr; }
+  // Candidates taken in the whole search, those before the start among them: the index in
+  // enumeration order of the next one.
+  std::uint64_t candidates() const { return candidates_; }
+  // The point of the last candidate taken; nothing before the first one.
+  std::optional<SearchPoint> point(const RunSetup& run) const;
+
+  // The search took the result of a candidate whose loops stood at `variables` and `pairs`.
+  void took(const std::array<std::int32_t, 26>& variables, std::span<const Pair> pairs);
+  // The search took the result of the candidate that follows the last one taken.
+  void took_next() {
+    ++candidates_;
+    ++ahead_;
+  }
+
+  void checkpoint() const {
+    if (checkpoint_ != nullptr) checkpoint_();
+  }
+
+ private:
+  std::optional<SearchPoint> anchor_;  // a candidate taken, ahead_ candidates before the last
+  std::uint64_t ahead_ = 0;
+  std::uint64_t candidates_ = 0;
+  std::optional<SearchPoint> start_;
+  Checkpoint checkpoint_;
+};
+
+}  // namespace bombsight

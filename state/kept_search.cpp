@@ -1,0 +1,152 @@
+#include "state/kept_search.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "console/stop_hook.h"
+#include "state/state_file.h"
+#include "state/write_state.h"
+
+namespace bombsight {
+namespace {
+
+// How often a running search is saved: a save costs a flush to disk, a few milliseconds.
+constexpr std::chrono::seconds save_interval{5};
+
+KeptSearch* installed = nullptr;
+
+std::vector<Pair> pairs_in_use(std::span<const Pair> pairs, int generator_count) {
+  return {pairs.begin(), pairs.begin() + generator_count};
+}
+
+}  // namespace
+
+KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
+                       const BestTable& table, const SearchState* resumed)
+    : path_(std::move(path)),
+      answers_(std::move(answers)),
+      run_(run),
+      table_(table),
+      progress_(resumed != nullptr ? point_of(*resumed) : std::nullopt, &KeptSearch::checkpoint),
+      started_(Clock::now()),
+      last_save_(started_) {
+  if (resumed != nullptr) {
+    complete_ = resumed->complete;
+    milliseconds_before_ = resumed->milliseconds;
+    if (complete_) {
+      finished_at_ = started_;
+      candidates_tried_ = resumed->candidates;
+    }
+  }
+}
+
+KeptSearch::~KeptSearch() {
+  if (installed == this) installed = nullptr;
+}
+
+void KeptSearch::install() {
+  installed = this;
+  install_stop_hook([](int) {
+    if (installed != nullptr) installed->save();
+  });
+}
+
+void KeptSearch::checkpoint() {
+  if (installed != nullptr) installed->save_if_due();
+}
+
+void KeptSearch::save_if_due() {
+  if (Clock::now() - last_save_ >= save_interval) save();
+}
+
+std::int64_t KeptSearch::milliseconds() const {
+  const Clock::time_point now = finished_at_.value_or(Clock::now());
+  Clock::duration searched = now - started_ - paused_;
+  if (paused_since_) searched -= now - *paused_since_;
+  return milliseconds_before_ +
+         std::chrono::duration_cast<std::chrono::milliseconds>(searched).count();
+}
+
+void KeptSearch::save() {
+  SearchState state;
+  state.answers = answers_;
+  state.complete = complete_;
+  state.candidates = complete_ ? candidates_tried_ : progress_.candidates();
+  state.milliseconds = std::max<std::int64_t>(milliseconds(), 0);
+  if (!complete_) {
+    if (const std::optional<SearchPoint> point = progress_.point(run_)) {
+      state.point = SavedPoint{point->variables, pairs_in_use(point->pairs, run_.generator_count)};
+    }
+  }
+  for (const BestEntry& entry : table_) {
+    if (entry.score > 0) {
+      state.best.push_back(
+          {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
+    }
+  }
+  const std::string why = replace_file(path_, write_state(state));
+  last_save_ = Clock::now();
+  if (!why.empty() && !failing_) {
+    const std::string message = "bombsight: cannot save the search in " + path_ + ": " + why + "\n";
+    std::fputs(message.c_str(), stderr);
+  }
+  failing_ = !why.empty();
+}
+
+void KeptSearch::finish() {
+  complete_ = true;
+  candidates_tried_ = progress_.candidates();
+  finished_at_ = Clock::now();
+  save();
+}
+
+void KeptSearch::pause() {
+  if (!paused_since_) paused_since_ = Clock::now();
+  save();
+}
+
+void KeptSearch::go_on() {
+  if (paused_since_) paused_ += Clock::now() - *paused_since_;
+  paused_since_.reset();
+}
+
+std::string check_state_for_run(const SearchState& state, const RunSetup& run) {
+  const auto generators = static_cast<std::size_t>(run.generator_count);
+  if (state.point && state.point->pairs.size() != generators) {
+    return "is corrupted (its point has " + std::to_string(state.point->pairs.size()) +
+           " generators, its answers " + std::to_string(generators) + ")";
+  }
+  for (const SavedRow& row : state.best) {
+    if (row.pairs.size() != generators) {
+      return "is corrupted (its best have " + std::to_string(row.pairs.size()) +
+             " generators, its answers " + std::to_string(generators) + ")";
+    }
+    if (!std::in_range<decltype(BestEntry::score)>(row.score)) {
+      return "holds scores too high for this bombsight";
+    }
+  }
+  return "";
+}
+
+BestTable best_table_of(const SearchState& state) {
+  BestTable table{};
+  for (std::size_t r = 0; r < state.best.size() && r < table.size(); ++r) {
+    const SavedRow& row = state.best[r];
+    table[r].score = static_cast<decltype(BestEntry::score)>(row.score);
+    table[r].index = row.index;
+    std::copy(row.pairs.begin(), row.pairs.end(), table[r].pairs.begin());
+  }
+  return table;
+}
+
+std::optional<SearchPoint> point_of(const SearchState& state) {
+  if (!state.point) return std::nullopt;
+  SearchPoint point;
+  point.candidates = state.candidates;
+  point.variables = state.point->variables;
+  std::copy(state.point->pairs.begin(), state.point->pairs.end(), point.pairs.begin());
+  return point;
+}
+
+}  // namespace bombsight

@@ -1,0 +1,118 @@
+#include "state/kept_search.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "state/read_state.h"
+#include "state/state_file.h"
+
+namespace bombsight {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeptSearchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("kept_search_test." + std::to_string(getpid()));
+    fs::create_directories(folder_);
+    // The loops of a=1,a<9,a=a+1 around b=0,b<300,b=b+100 with a step of 3.
+    run_.generator_count = 2;
+    const char* texts[2][6] = {{"0", "0", "0", "a=1", "a<9", "a=a+1"},
+                               {"b=0", "b<300", "b=b+100", "3", "0", "0"}};
+    for (int g = 0; g < 2; ++g) {
+      Generator& generator = run_.generators[g];
+      for (auto [text, value] : {std::pair{&generator.offset_init, texts[g][0]},
+                                 {&generator.offset_cond, texts[g][1]},
+                                 {&generator.offset_step, texts[g][2]},
+                                 {&generator.increment_init, texts[g][3]},
+                                 {&generator.increment_cond, texts[g][4]},
+                                 {&generator.increment_step, texts[g][5]}}) {
+        std::strcpy(text->data(), value);
+      }
+    }
+    table_[0].score = 900;
+    table_[0].pairs[0] = {0, 7};
+    table_[0].pairs[1] = {100, 3};
+    table_[0].index = 4;
+    table_[1].score = 800;
+    table_[1].pairs[0] = {0, 9};
+    table_[1].pairs[1] = {200, 3};
+    table_[1].index = 2;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  SearchState saved(const std::string& path) const {
+    std::string error;
+    const ReadState read = read_state(read_whole_file(path, error).value_or(""));
+    EXPECT_TRUE(read.state) << read.error;
+    return read.state.value_or(SearchState{});
+  }
+
+  fs::path folder_;
+  RunSetup run_;
+  BestTable table_{};
+  const std::vector<std::string> answers_ = {"\n",  "\n", "a=1,a<9,a=a+1\n", "b=0,b<300,b=b+100\n",
+                                             "3\n", "\n"};
+};
+
+TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
+  const std::string path = (folder_ / "run.state").string();
+  KeptSearch kept(path, answers_, run_, table_, nullptr);
+  // Five candidates taken, the point kept at the first of them: the fifth is found again.
+  std::array<std::int32_t, 26> first{};
+  first[0] = 1;
+  std::array<std::int32_t, 26> variables{};
+  variables[0] = 2;
+  variables[1] = 100;
+  const std::vector<Pair> pairs = {{0, 2}, {100, 3}};
+  kept.progress().took(first, std::vector<Pair>{{0, 1}, {0, 3}});
+  for (int next = 0; next < 4; ++next) kept.progress().took_next();
+  kept.save();
+  SearchState state = saved(path);
+  EXPECT_EQ(state.answers, answers_);
+  EXPECT_FALSE(state.complete);
+  EXPECT_EQ(state.candidates, 5u);
+  ASSERT_TRUE(state.point);
+  EXPECT_EQ(state.point->variables, variables);
+  EXPECT_EQ(state.point->pairs, pairs);
+  ASSERT_EQ(state.best.size(), 2u);
+  EXPECT_EQ(state.best[1], (SavedRow{800, 2, {{0, 9}, {200, 3}}}));
+
+  kept.progress().took_next();
+  kept.finish();
+  state = saved(path);
+  EXPECT_TRUE(state.complete);
+  EXPECT_EQ(state.candidates, 6u);
+  EXPECT_FALSE(state.point);
+
+  // A complete search saved again, as at a break during its final ranking, stays as it was.
+  KeptSearch again(path, answers_, run_, best_table_of(state), &state);
+  again.save();
+  EXPECT_EQ(saved(path).candidates, 6u);
+  EXPECT_TRUE(saved(path).complete);
+}
+
+TEST_F(KeptSearchTest, ASaveThatFailsIsSaidOnceAndTheSearchGoesOn) {
+  const fs::path later = folder_ / "later";
+  const std::string path = (later / "run.state").string();
+  KeptSearch kept(path, answers_, run_, table_, nullptr);
+  testing::internal::CaptureStderr();
+  kept.save();
+  kept.save();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "bombsight: cannot save the search in " + path + ": No such file or directory\n");
+  EXPECT_TRUE(kept.last_save_failed());
+  fs::create_directory(later);
+  kept.save();
+  EXPECT_FALSE(kept.last_save_failed());
+  EXPECT_TRUE(fs::exists(path));
+}
+
+}  // namespace
+}  // namespace bombsight

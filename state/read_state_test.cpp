@@ -1,0 +1,190 @@
+#include "state/read_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "state/checksum.h"
+#include "state/quoted_text.h"
+#include "state/write_state.h"
+
+namespace bombsight {
+namespace {
+
+// A search of two generators stopped along the way, with answers that hold what quoting must
+// carry: line ends, quotes, backslashes, tabs and bytes outside ASCII.
+SearchState running_search() {
+  SearchState state;
+  state.answers = {"\n", "55440\r\n", "a=1,a<4000,a=a+1\n", "b=\"\\\t\x01\xff\n", "c\n", "\n"};
+  state.candidates = 123456789012ull;
+  state.milliseconds = 987654321;
+  SavedPoint point;
+  point.variables[0] = std::numeric_limits<std::int32_t>::min();
+  point.variables[25] = std::numeric_limits<std::int32_t>::max();
+  point.variables[2] = -7;
+  point.pairs = {{0, 3044}, {-100, 2147483647}};
+  state.point = point;
+  // Scores beyond 32 bits, equal scores in order of arrival.
+  state.best = {{std::int64_t{1} << 40, 5, {{0, 1}, {2, 3}}},
+                {700, 9, {{0, 4}, {5, 6}}},
+                {700, 11, {{0, 7}, {-8, 9}}},
+                {1, 123456789011ull, {{0, 10}, {11, 12}}}};
+  return state;
+}
+
+SearchState complete_search() {
+  SearchState state;
+  state.answers = {"\n", "\n", "3044\n", "\n"};
+  state.complete = true;
+  state.candidates = 1;
+  state.milliseconds = 3;
+  state.best = {{589182, 0, {{0, 3044}}}};
+  return state;
+}
+
+TEST(StateText, ReadsBackWhatWasWritten) {
+  SearchState twenty = running_search();
+  twenty.best.clear();
+  for (std::uint64_t r = 0; r < 20; ++r) twenty.best.push_back({1000, r, {{0, 1}, {2, 3}}});
+  SearchState not_started;  // the dialog read nothing at all, and no candidate was tried yet
+  for (const SearchState& state : {running_search(), complete_search(), twenty, not_started}) {
+    const ReadState read = read_state(write_state(state));
+    ASSERT_TRUE(read.state) << read.error;
+    EXPECT_EQ(*read.state, state);
+  }
+}
+
+TEST(StateText, IsPlainAsciiLinesEndingInLineFeeds) {
+  const std::string text = write_state(running_search());
+  for (const char c : text) {
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
+  }
+  EXPECT_TRUE(text.starts_with("bombsight state\nversion 1\n"));
+  EXPECT_NE(text.find("\nanswer \"b=\\\"\\\\\\t\\x01\\xff\\n\"\n"), std::string::npos) << text;
+}
+
+TEST(StateText, RefusesEveryPrefix) {
+  const std::string text = write_state(running_search());
+  for (std::size_t length = 0; length < text.size(); ++length) {
+    const ReadState read = read_state(std::string_view(text).substr(0, length));
+    EXPECT_FALSE(read.state) << length;
+    EXPECT_FALSE(read.error.empty()) << length;
+  }
+}
+
+TEST(StateText, RefusesEveryChangeOfOneBit) {
+  const std::string text = write_state(running_search());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string changed = text;
+      changed[at] = static_cast<char>(changed[at] ^ (1 << bit));
+      const ReadState read = read_state(changed);
+      EXPECT_FALSE(read.state) << "byte " << at << ", bit " << bit;
+      EXPECT_FALSE(read.error.empty());
+    }
+  }
+}
+
+// The lines between the version and the checksum, with both put around them: a file that is
+// whole and unchanged, whatever it says.
+std::string checksummed(const std::string& body, int version = 1) {
+  const std::string text = "bombsight state\nversion " + std::to_string(version) + "\n" + body;
+  char checksum[32];
+  std::snprintf(checksum, sizeof checksum, "checksum %08" PRIx32 "\n", crc32(text));
+  return text + checksum;
+}
+
+// `text` with its byte at `at` (from the end if negative) replaced.
+std::string with_byte(std::string text, int at, char byte) {
+  text[at < 0 ? text.size() - static_cast<std::size_t>(-at) : static_cast<std::size_t>(at)] = byte;
+  return text;
+}
+
+TEST(StateText, SaysWhatIsWrong) {
+  const std::string running = "search running\ncandidates 5\nmilliseconds 1\n";
+  const std::string variables =
+      "variables a=0 b=0 c=0 d=0 e=0 f=0 g=0 h=0 i=0 j=0 k=0 l=0 m=0 n=0 o=0 p=0 q=0 r=0 s=0 "
+      "t=0 u=0 v=0 w=0 x=0 y=0 z=0\n";
+  const std::string point = variables + "pairs 0 1 2 3\n";
+  const std::string complete = "search complete\ncandidates 5\nmilliseconds 1\n";
+  const std::string long_answer = "answer \"" + std::string(128, 'a') + "\"\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "is empty, not a bombsight state"},
+      {"bombsight state", "is truncated"},
+      {"#!/bin/sh\necho hello\n", "is not a bombsight state"},
+      {"bombsight state\nversion 1\nsearch running\n", "is truncated"},
+      {checksummed(complete, 2),
+       "was saved by a newer bombsight (state format 2; this one reads "
+       "format 1)"},
+      {checksummed(complete, 0), "is corrupted (line 2: no version)"},
+      {"bombsight state\nversion x\n", "is corrupted (line 2: no version)"},
+      {with_byte(checksummed(complete), -3, 'X'), "is corrupted (line 6: a damaged checksum)"},
+      {with_byte(checksummed(complete), 30, 'a'),
+       "is corrupted (its checksum does not match what it holds)"},
+      {checksummed("answer \"\\q\"\n" + complete), "is corrupted (line 3: a damaged answer)"},
+      {checksummed("answer \"\\x41\"\n" + complete), "is corrupted (line 3: a damaged answer)"},
+      {checksummed("answer \"\\x00\"\n" + complete), "is corrupted (line 3: a damaged answer)"},
+      {checksummed(long_answer + complete), "is corrupted (line 3: a damaged answer)"},
+      {checksummed("answer\n" + complete), "is corrupted (line 3: a damaged answer)"},
+      {checksummed("search paused\n"),
+       "is corrupted (line 3: 'search running' or 'search complete' expected)"},
+      {checksummed("search running\ncandidates -1\nmilliseconds 1\n"),
+       "is corrupted (line 4: the number of candidates expected)"},
+      {checksummed(running), "is corrupted (line 6: the 26 variables expected)"},
+      {checksummed(running + variables + "pairs 0 1 2\n"),
+       "is corrupted (line 7: the generators' pairs expected)"},
+      {checksummed(running + variables + "pairs 0 1 2 99999999999\n"),
+       "is corrupted (line 7: the generators' pairs expected)"},
+      {checksummed(complete + variables), "is corrupted (line 6: an unknown line)"},
+      {checksummed(running + point + "best score 0 index 1 pairs 0 1 2 3\n"),
+       "is corrupted (line 8: a best with a score of 0 or less)"},
+      {checksummed(running + point + "best score 9 index 5 pairs 0 1 2 3\n"),
+       "is corrupted (line 8: a best that was never tried)"},
+      {checksummed(running + point + "best score 9 index 1 pairs 0 1\n"),
+       "is corrupted (line 8: a best with another number of generators)"},
+      {checksummed(running + point + "best score 9 index 1 pairs 0 1 2 3\n" +
+                   "best score 10 index 2 pairs 0 1 2 3\n"),
+       "is corrupted (line 9: the best out of order)"},
+      {checksummed(running + point + "best score 9 index 2 pairs 0 1 2 3\n" +
+                   "best score 9 index 1 pairs 0 1 2 3\n"),
+       "is corrupted (line 9: the best out of order)"},
+      {checksummed(running + point + "best score 9 pairs 0 1 2 3\n"),
+       "is corrupted (line 8: a damaged row of the best)"},
+  };
+  for (const Case& c : cases) {
+    const ReadState read = read_state(c.text);
+    EXPECT_FALSE(read.state) << c.text;
+    EXPECT_EQ(read.error, c.error) << c.text;
+  }
+
+  std::string more_than_twenty = "search complete\ncandidates 50\nmilliseconds 1\n";
+  for (int r = 0; r < 21; ++r) {
+    more_than_twenty += "best score 9 index " + std::to_string(r) + " pairs 0 1\n";
+  }
+  EXPECT_EQ(read_state(checksummed(more_than_twenty)).error,
+            "is corrupted (line 26: more than twenty best)");
+}
+
+TEST(QuotedText, CarriesEveryByteButNul) {
+  std::string every_byte;
+  for (int c = 1; c < 256; ++c) every_byte += static_cast<char>(c);
+  for (const std::string& text : {std::string(), std::string("a=1,a<9,a=a+1\n"), every_byte}) {
+    const std::string quoted = quoted_text(text);
+    EXPECT_EQ(quoted.find('\n'), std::string::npos);
+    EXPECT_EQ(unquoted_text(quoted), text);
+  }
+  for (const char* quoted : {"", "\"", "x\"\"", "\"\"x", "\"a\"b\"", "\"\\\"", "\"\\x4\"",
+                             "\"\\xg0\"", "\"\\xAB\"", "\"\\x0a\"", "\"\t\"", "\"\\u0041\""}) {
+    EXPECT_FALSE(unquoted_text(quoted)) << quoted;
+  }
+}
+
+}  // namespace
+}  // namespace bombsight
