@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "frontend/command_line.h"
 #include "frontend/dialog.h"
 #include "frontend/interrupt_prompt.h"
+#include "frontend/report_option.h"
 #include "search/best_table.h"
 #include "search/search.h"
 
@@ -44,6 +46,7 @@ CommandLine read_command_line(int argc, char** argv) {
 int main(int argc, char** argv) {
   open_console();
   const CommandLine options = read_command_line(argc, argv);
+  check_report_option(options);
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   static const RunSetup run = run_dialog(stdin, stdout);
 
@@ -60,12 +63,16 @@ int main(int argc, char** argv) {
   watch_run(run, table, stdin, stdout);
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
+  const auto started = std::chrono::steady_clock::now();
 #ifdef BOMBSIGHT_MODEL
-  search_with_model(run, table, std::span(core.get(), cells), stdout);
+  const std::uint64_t tried = search_with_model(run, table, std::span(core.get(), cells), stdout);
 #else
-  search(run, table, std::span(core.get(), cells), stdout, options.threads);
+  const std::uint64_t tried =
+      search(run, table, std::span(core.get(), cells), stdout, options.threads);
 #endif
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
+  write_report_option(options, run, table, {tried, spent.count(), true});
   end_program(0);
 }

@@ -48,14 +48,14 @@ class ParallelSearch {
     limit_.threshold = table.back().score;
   }
 
-  const ExpressionText* run() {
+  ParallelSearchResult run() {
     const ExpressionText* failed = enumerate_candidates(run_, [this](std::span<const Pair> pairs) {
       take_pending_break();
       add(pairs);
     });
     if (batch_ != nullptr) submit();
     while (!pool_.empty()) take_ready_or_help();
-    return failed;
+    return {.failed = failed, .tried = tried_};
   }
 
  private:
@@ -131,6 +131,7 @@ class ParallelSearch {
         if (result && record_candidate(table_, batch.pairs(i), *result, run_.core_size, out_)) {
           limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
         }
+        ++tried_;
       }
       pool_.pop();
     }
@@ -154,18 +155,19 @@ class ParallelSearch {
   StepFilter mirror_first_steps_;  // the first steps of costly candidates remembered
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
+  std::uint64_t tried_ = 0;              // candidates whose results have been taken
 };
 
 std::optional<ParallelSearch> parallel_search;
 
 }  // namespace
 
-const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
-                                         int threads) {
+ParallelSearchResult search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
+                                        int threads) {
   parallel_search.emplace(run, table, out, threads);
-  const ExpressionText* failed = parallel_search->run();
+  const ParallelSearchResult result = parallel_search->run();
   parallel_search.reset();
-  return failed;
+  return result;
 }
 
 }  // namespace bombsight
