@@ -58,7 +58,7 @@ figure { margin: 0; }
 .patterns { display: flex; flex-wrap: wrap; gap: 1.4em 1.6em; margin-top: 1em; }
 .core { position: relative; border: 1px solid #888; line-height: 0; }
 .core img { display: block; image-rendering: pixelated; }
-.core svg { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }
+.core svg { position: absolute; left: 0; top: 0; width: 100%; height: 100%; overflow: visible; }
 .core circle { fill: none; stroke: #ff2020; }
 figcaption { font-size: .9em; margin-top: .35em; }
 footer { margin-top: 2.5em; font-size: .85em; color: #666; }
