@@ -47,10 +47,11 @@ windows: needs-windows
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bombsight bombsight-model
 
 # The whole-program tests again, on the Windows programs under Wine, and the break key on Wine's
-# console.
-test-windows: needs-test-windows windows
+# console. The Linux program writes the report that the Windows program's must equal.
+test-windows: needs-test-windows all windows
 	@cmake -S . -B $(WINE_TEST_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DBOMBSIGHT_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) >/dev/null
+	  -DBOMBSIGHT_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) \
+	  -DBOMBSIGHT_LINUX_BINARY=$(CURDIR)/$(BUILD)/bombsight >/dev/null
 	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINE_TEST_BUILD) --output-on-failure -j $(JOBS)
 
