@@ -14,6 +14,7 @@
 #include "frontend/interrupt_prompt.h"
 #include "frontend/report_option.h"
 #include "search/best_table.h"
+#include "search/candidates_taken.h"
 #include "search/search.h"
 
 namespace {
@@ -65,14 +66,13 @@ int main(int argc, char** argv) {
   write_text(stdout, "Hit ^C to see the best so far\n");
   const auto started = std::chrono::steady_clock::now();
 #ifdef BOMBSIGHT_MODEL
-  const std::uint64_t tried = search_with_model(run, table, std::span(core.get(), cells), stdout);
+  search_with_model(run, table, std::span(core.get(), cells), stdout);
 #else
-  const std::uint64_t tried =
-      search(run, table, std::span(core.get(), cells), stdout, options.threads);
+  search(run, table, std::span(core.get(), cells), stdout, options.threads);
 #endif
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
-  write_report_option(options, run, table, {tried, spent.count(), true});
+  write_report_option(options, run, table, {candidates_taken(), spent.count(), true});
   end_program(0);
 }

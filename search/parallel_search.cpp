@@ -10,6 +10,7 @@
 #include "score/core_math.h"
 #include "score/fast_scorer.h"
 #include "score/score_memo.h"
+#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 #include "search/scoring_pool.h"
 
@@ -48,14 +49,14 @@ class ParallelSearch {
     limit_.threshold = table.back().score;
   }
 
-  ParallelSearchResult run() {
+  const ExpressionText* run() {
     const ExpressionText* failed = enumerate_candidates(run_, [this](std::span<const Pair> pairs) {
       take_pending_break();
       add(pairs);
     });
     if (batch_ != nullptr) submit();
     while (!pool_.empty()) take_ready_or_help();
-    return {.failed = failed, .tried = tried_};
+    return failed;
   }
 
  private:
@@ -131,8 +132,8 @@ class ParallelSearch {
         if (result && record_candidate(table_, batch.pairs(i), *result, run_.core_size, out_)) {
           limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
         }
-        ++tried_;
       }
+      add_candidates_taken(batch.size());
       pool_.pop();
     }
   }
@@ -155,19 +156,18 @@ class ParallelSearch {
   StepFilter mirror_first_steps_;  // the first steps of costly candidates remembered
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
-  std::uint64_t tried_ = 0;              // candidates whose results have been taken
 };
 
 std::optional<ParallelSearch> parallel_search;
 
 }  // namespace
 
-ParallelSearchResult search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
-                                        int threads) {
+const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
+                                         int threads) {
   parallel_search.emplace(run, table, out, threads);
-  const ParallelSearchResult result = parallel_search->run();
+  const ExpressionText* failed = parallel_search->run();
   parallel_search.reset();
-  return result;
+  return failed;
 }
 
 }  // namespace bombsight

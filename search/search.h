@@ -14,14 +14,13 @@ namespace bombsight {
 // candidate. A text that fails to evaluate ends the program with status 1 and "Expression error"
 // on standard error, after every candidate before it has been offered. Scoring runs on every
 // core, with `core` (one byte per cell) as the fallback should the faster scorers not fit in
-// memory. `threads` score in all, this one among them; 0 stands for one per core. Returns the
-// number of candidates tried.
-std::uint64_t search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                     std::FILE* out, int threads = 0);
+// memory. `threads` score in all, this one among them; 0 stands for one per core.
+void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out,
+            int threads = 0);
 
 // The same search with the straightforward cell-by-cell scorer on `core`, on this thread only:
-// the model whose output search() reproduces byte for byte. Returns the number of candidates tried.
-std::uint64_t search_with_model(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                                std::FILE* out);
+// the model whose output search() reproduces byte for byte.
+void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
+                       std::FILE* out);
 
 }  // namespace bombsight
