@@ -10,7 +10,6 @@
 
 #include "bench/workloads.h"
 #include "expr/evaluate.h"
-#include "frontend/dialog.h"
 #include "report/report_page.h"
 #include "search/search.h"
 
@@ -24,14 +23,8 @@ int main(int argc, char** argv) {
   std::FILE* nowhere = std::fopen("/dev/null", "w");
   std::printf("%-38s %12s %10s\n", "workload", "page bytes", "seconds");
   for (const Workload& w : searches) {
-    // Only the workloads whose names start with one of the arguments, if any are given.
-    bool wanted = argc == 1;
-    for (int i = 1; i < argc; ++i)
-      wanted = wanted || std::strncmp(w.name, argv[i], std::strlen(argv[i])) == 0;
-    if (!wanted) continue;
-    std::FILE* dialog = fmemopen(const_cast<char*>(w.dialog), std::strlen(w.dialog), "r");
-    const RunSetup run = run_dialog(dialog, nowhere);
-    std::fclose(dialog);
+    if (!asked_for(w, argc, argv)) continue;
+    const RunSetup run = setup_of(w, nowhere);
     variables = {};
     BestTable table{};
     const auto cells = static_cast<std::size_t>(run.core_size);

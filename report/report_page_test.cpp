@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -15,6 +16,18 @@ void set_text(ExpressionText& text, std::string_view value) {
   ASSERT_LT(value.size(), text.size());
   std::copy(value.begin(), value.end(), text.begin());
   text[value.size()] = '\0';
+}
+
+// A generator's texts as the dialog stores them: offset, then increment, each initialisation,
+// condition and step.
+void set_texts(Generator& generator, const std::array<std::string_view, 3>& offset,
+               const std::array<std::string_view, 3>& increment) {
+  set_text(generator.offset_init, offset[0]);
+  set_text(generator.offset_cond, offset[1]);
+  set_text(generator.offset_step, offset[2]);
+  set_text(generator.increment_init, increment[0]);
+  set_text(generator.increment_cond, increment[1]);
+  set_text(generator.increment_step, increment[2]);
 }
 
 std::size_t count(std::string_view page, std::string_view part) {
@@ -39,18 +52,9 @@ class ReportPage : public testing::Test {
     run_.core_size = 8000;
     run_.target_size = 100;
     run_.generator_count = 2;
-    set_text(run_.generators[0].offset_init, "0");
-    set_text(run_.generators[0].offset_cond, "0");
-    set_text(run_.generators[0].offset_step, "0");
-    set_text(run_.generators[0].increment_init, "a=1");
-    set_text(run_.generators[0].increment_cond, "a<8000&&b>0");
-    set_text(run_.generators[0].increment_step, "a=a+1 <script>alert(\"x\")</script>\n");
-    set_text(run_.generators[1].offset_init, "b='q' \" onload=\"x");
-    set_text(run_.generators[1].offset_cond, "0");
-    set_text(run_.generators[1].offset_step, "0");
-    set_text(run_.generators[1].increment_init, "a\n");
-    set_text(run_.generators[1].increment_cond, "0");
-    set_text(run_.generators[1].increment_step, "0");
+    set_texts(run_.generators[0], {"0", "0", "0"},
+              {"a=1", "a<8000&&b>0", "a=a+1 <script>alert(\"x\")</script>\n"});
+    set_texts(run_.generators[1], {"b='q' \" onload=\"x", "0", "0"}, {"a\n", "0", "0"});
     table_[0] = {.score = 600000, .pairs = {{{0, 3044}, {4000, 3044}}}};
     table_[1] = {.score = 589182, .pairs = {{{0, 3044}, {0, 3044}}}};
     table_[2] = {.score = 100, .pairs = {{{0, 7}, {-3, -7}}}};
