@@ -66,14 +66,16 @@ package: needs-package all windows
 test-package: needs-test-package package
 	ctest --test-dir $(BUILD) --output-on-failure -L package
 
-# Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, the
-# report's page of each search, then whole searches timed against bombsight-model, the same program scoring cell by cell on one thread.
+# Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, how fast
+# the status line counts candidates, the report's page of each search, then whole searches timed
+# against bombsight-model, the same program scoring cell by cell on one thread.
 bench: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench report_bench \
+	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench report_bench \
 	  compare_programs bombsight bombsight-model
 	./$(BUILD)/bench/scorer_bench
 	./$(BUILD)/bench/moves_bench
+	./$(BUILD)/bench/count_bench
 	./$(BUILD)/bench/report_bench
 	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
 

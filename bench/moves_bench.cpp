@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     enumerate_candidates(run, [&](std::span<const Pair> pairs) {
       limit.threshold = table.back().score;
-      if (const std::optional<std::int32_t> score = scorer.score(pairs, limit)) {
+      if (const std::optional<Score> score = scorer.score(pairs, limit)) {
         record_candidate(table, pairs, *score, run.core_size, nowhere);
       }
     });

@@ -47,8 +47,8 @@ void fast(benchmark::State& state) {
   ScoreLimit limit;
   if (state.range(1) > 0) {
     std::vector<std::uint8_t> core(static_cast<std::size_t>(c.core_size));
-    const std::int64_t score = score_candidate(c.core_size, c.target_size, c.pairs, core);
-    limit.threshold = static_cast<std::int32_t>(score * state.range(1) / 1000);
+    const Score score = score_candidate(c.core_size, c.target_size, c.pairs, core);
+    limit.threshold = score * state.range(1) / 1000;
   }
   for (auto _ : state) benchmark::DoNotOptimize(scorer.score(c.pairs, limit));
 }

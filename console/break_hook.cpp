@@ -3,7 +3,8 @@
 #include <atomic>
 
 #include "console/break_hook_platform.h"
-#include "console/output.h"
+#include "console/run_end.h"
+#include "console/status_line.h"
 
 namespace bombsight {
 namespace {
@@ -34,10 +35,12 @@ void take_pending_break() {
   if (!break_pressed.load(std::memory_order_relaxed) || in_handler || installed_handler == nullptr)
     return;
   in_handler = true;
+  pause_status_line();
   int answer = installed_handler();
+  resume_status_line();
   in_handler = false;
   break_pressed.store(false, std::memory_order_relaxed);
-  if (answer == 0) end_program(0);
+  if (answer == 0) throw RunStopped{{.end = RunEnd::player_quit}};
 }
 
 }  // namespace bombsight

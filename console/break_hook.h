@@ -3,15 +3,16 @@
 namespace bombsight {
 
 // The handler of the break key: a result other than 0 lets the run go on where it stopped; 0 ends
-// the program at once with exit status 0.
+// the run at once, as the player's quit.
 using BreakHandler = int (*)();
 
 // Makes the break key (Ctrl-C) call `handler` from now on instead of ending the program. The key
 // only raises a flag; the handler runs on the run's own thread at the next take_pending_break().
 void install_break_hook(BreakHandler handler);
 
-// Runs the handler if the break key was pressed since the handler last ran. Does nothing inside
-// the handler itself: a break pressed while the handler waits for its answer is dropped.
+// Runs the handler if the break key was pressed since the handler last ran, and throws
+// RunStopped (RunEnd::player_quit) if it answers 0. Does nothing inside the handler itself: a
+// break pressed while the handler waits for its answer is dropped.
 void take_pending_break();
 
 }  // namespace bombsight

@@ -13,4 +13,10 @@ namespace bombsight {
 // at end of input or on a read error.
 bool read_line(std::FILE* in, std::span<char> buffer);
 
+// Has the first read_line() of `in` look at how the input begins. Editors on Windows may begin a
+// text file with a byte-order mark: a UTF-8 one is skipped, as if it were not there; a UTF-16 one
+// means text that no answer can be read from, and that read throws RunStopped
+// (RunEnd::utf16_input). Nothing is read here, so that the prompt before that read shows first.
+void look_at_start_of(std::FILE* in);
+
 }  // namespace bombsight

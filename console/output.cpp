@@ -6,28 +6,51 @@
 
 #include "console/break_hook.h"
 #include "console/platform_console.h"
+#include "console/status_line.h"
 
 namespace bombsight {
+namespace {
+
+// What made the last write fail, read before anything else can change it.
+RunOutcome failed_write() {
+  RunOutcome failure{.end = RunEnd::output_failed};
+  failure.write_error = errno;
+  failure.reader_gone = output_reader_gone();
+  return failure;
+}
+
+}  // namespace
 
 void write_text(std::FILE* out, std::string_view text) {
   take_pending_break();
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) end_on_failed_write();
+  const StatusLineGap gap(out, text);
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+    const RunOutcome failure = failed_write();
+    throw RunStopped{failure};
+  }
+  if (gap.holds()) flush_output(out);
 }
 
 void flush_output(std::FILE* out) {
-  if (std::fflush(out) != 0) end_on_failed_write();
+  if (std::fflush(out) != 0) {
+    const RunOutcome failure = failed_write();
+    throw RunStopped{failure};
+  }
 }
 
 void end_program(int status) {
-  flush_output(stdout);
+  close_status_line();
+  if (std::fflush(stdout) != 0) end_after_failed_write(failed_write());
   hold_console_window();
   std::exit(status);
 }
 
-void end_on_failed_write() {
-  const int cause = errno;
-  if (output_reader_gone()) std::_Exit(1);
-  std::fprintf(stderr, "Cannot write to standard output: %s\n", std::strerror(cause));
+void end_after_failed_write(const RunOutcome& failure) {
+  close_status_line();
+  if (!failure.reader_gone) {
+    std::fprintf(stderr, "Cannot write to standard output: %s\n",
+                 std::strerror(failure.write_error));
+  }
   // Not exit(): it would only try to flush the same output again.
   std::_Exit(1);
 }

@@ -57,7 +57,8 @@ struct Recorder {
     // A division by zero must fail on every run, not just here, so it stays a step.
     const bool divides = op == parser::Operator::divide || op == parser::Operator::remainder;
     if (left.constant && right.constant && !(divides && value_of(right) == 0)) {
-      return constant(parser::apply_operator(value_of(left), value_of(right), op));
+      return constant(
+          parser::apply_operator(value_of(left), value_of(right), op, parser::eval_status));
     }
     return step(CompiledExpression::Kind::apply, static_cast<std::uint8_t>(op), 0, left, right);
   }
@@ -70,7 +71,9 @@ CompiledExpression::CompiledExpression(const char* text) {
   result_ = result.reg;
 }
 
-int CompiledExpression::run(std::int32_t& destination) const {
+int CompiledExpression::run(std::int32_t& destination) const { return run(destination, variables); }
+
+int CompiledExpression::run(std::int32_t& destination, Variables& vars) const {
   // The registers live on the stack; texts of at most 127 characters need only a few.
   constexpr std::size_t kept = 64;
   std::int32_t stack[kept];
@@ -82,14 +85,14 @@ int CompiledExpression::run(std::int32_t& destination) const {
   } else {
     std::memcpy(stack, registers_.data(), registers_.size() * sizeof(std::int32_t));
   }
-  parser::eval_status = eval_ok;
+  int status = eval_ok;
   for (const Step& s : steps_) {
     switch (s.kind) {
       case Kind::load:
-        r[s.out] = variables[s.variable];
+        r[s.out] = vars[s.variable];
         break;
       case Kind::store:
-        variables[s.variable] = r[s.a];
+        vars[s.variable] = r[s.a];
         break;
       case Kind::negate:
         r[s.out] = parser::wrap(0u - parser::bits(r[s.a]));
@@ -98,15 +101,16 @@ int CompiledExpression::run(std::int32_t& destination) const {
         r[s.out] = r[s.a] == 0;
         break;
       case Kind::apply:
-        r[s.out] = parser::apply_operator(r[s.a], r[s.b], static_cast<parser::Operator>(s.op));
+        r[s.out] =
+            parser::apply_operator(r[s.a], r[s.b], static_cast<parser::Operator>(s.op), status);
         break;
       case Kind::fail:
-        parser::eval_status = eval_syntax_error;
+        status = eval_syntax_error;
         break;
     }
   }
   destination = r[result_];
-  return parser::eval_status;
+  return status;
 }
 
 }  // namespace bombsight

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "expr/evaluate.h"
+
 namespace bombsight {
 
 // An expression text turned once into the operations its evaluation performs, so that a text the
@@ -15,6 +17,9 @@ class CompiledExpression {
 
   // Evaluates the text as evaluate() would.
   int run(std::int32_t& destination) const;
+  // The same on `vars` in place of the run's variables. It touches nothing else, so threads that
+  // each have variables of their own may run one text at once.
+  int run(std::int32_t& destination, Variables& vars) const;
 
  private:
   enum class Kind : std::uint8_t { load, store, negate, logical_not, apply, fail };

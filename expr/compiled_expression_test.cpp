@@ -40,8 +40,20 @@ Outcome run(const CompiledExpression& code, const std::array<std::int32_t, 26>& 
   return outcome;
 }
 
+// The same on variables of its own, as a second thread runs it: the run's variables stay as they
+// were.
+Outcome run_on_own(const CompiledExpression& code, const std::array<std::int32_t, 26>& start) {
+  variables.fill(-7);
+  const Variables before = variables;
+  Outcome outcome{};
+  outcome.variables = start;
+  outcome.status = code.run(outcome.value, outcome.variables);
+  EXPECT_EQ(variables, before);
+  return outcome;
+}
+
 // The compiled text must behave as the evaluator on it, from several variable states in a row,
-// as the search runs it again and again.
+// as the search runs it again and again, on the run's variables or on others.
 void expect_same_as_evaluator(const std::string& text, std::mt19937& random) {
   const CompiledExpression code(text.c_str());
   for (int round = 0; round < 4; ++round) {
@@ -52,7 +64,9 @@ void expect_same_as_evaluator(const std::string& text, std::mt19937& random) {
           : kind == 1 ? static_cast<std::int32_t>(random() % 7) - 3
                       : static_cast<std::int32_t>(random());
     }
-    EXPECT_EQ(run(code, start), evaluated(text, start)) << '"' << text << '"';
+    const Outcome expected = evaluated(text, start);
+    EXPECT_EQ(run(code, start), expected) << '"' << text << '"';
+    EXPECT_EQ(run_on_own(code, start), expected) << '"' << text << '"';
   }
 }
 

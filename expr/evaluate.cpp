@@ -4,7 +4,7 @@
 
 namespace bombsight {
 
-std::array<std::int32_t, 26> variables{};
+Variables variables{};
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Direct {
   Value logical_not(Value value) const { return value == 0; }
   void syntax_error() const { parser::eval_status = eval_syntax_error; }
   Value apply(Value left, Value right, parser::Operator op) const {
-    return parser::apply_operator(left, right, op);
+    return parser::apply_operator(left, right, op, parser::eval_status);
   }
 };
 

@@ -12,7 +12,8 @@ inline constexpr int eval_division_by_zero = -2;
 
 // The variables A to Z ("a" and "A" name the same one). All texts of a run read and assign the
 // same 26 values: they are 0 when the program starts and never reset.
-extern std::array<std::int32_t, 26> variables;
+using Variables = std::array<std::int32_t, 26>;
+extern Variables variables;
 
 // Evaluates the NUL-terminated expression `text` into `destination` and returns eval_ok,
 // eval_syntax_error or eval_division_by_zero. The destination is always written but means

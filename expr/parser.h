@@ -83,14 +83,16 @@ inline const char* skip_space(const char* position) {
 inline std::uint32_t bits(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 inline std::int32_t wrap(std::uint32_t pattern) { return static_cast<std::int32_t>(pattern); }
 
-inline std::int32_t apply_operator(std::int32_t left, std::int32_t right, Operator op) {
+// Applies `op`; a division by zero or an unrecognised operator yields 0 and sets `status`.
+inline std::int32_t apply_operator(std::int32_t left, std::int32_t right, Operator op,
+                                   int& status) {
   switch (op) {
     case Operator::multiply:
       return wrap(bits(left) * bits(right));
     case Operator::divide:
     case Operator::remainder:
       if (right == 0) {
-        eval_status = eval_division_by_zero;
+        status = eval_division_by_zero;
         return 0;
       }
       // The one quotient that does not fit: it wraps like every other overflow instead of trapping.
@@ -122,7 +124,7 @@ inline std::int32_t apply_operator(std::int32_t left, std::int32_t right, Operat
     case Operator::unrecognised:
       break;
   }
-  eval_status = eval_syntax_error;
+  status = eval_syntax_error;
   return 0;
 }
 

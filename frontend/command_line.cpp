@@ -76,6 +76,13 @@ const Option* find_short(char name) {
   return nullptr;
 }
 
+// Windows programs are asked for help with "/?".
+#ifdef _WIN32
+constexpr bool slash_question_asks_for_help = true;
+#else
+constexpr bool slash_question_asks_for_help = false;
+#endif
+
 std::string quoted(std::string_view text) {
   std::string result;
   result.reserve(text.size() + 2);
@@ -94,7 +101,9 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
     const Option* option = nullptr;
     std::string name;  // as the player wrote it, for messages
     std::optional<std::string_view> value;
-    if (argument.size() > 2 && argument.starts_with("--")) {
+    if (slash_question_asks_for_help && argument == "/?") {
+      option = find_long("help");
+    } else if (argument.size() > 2 && argument.starts_with("--")) {
       const std::string_view body = argument.substr(2);
       const std::size_t equals = body.find('=');
       name = "--" + std::string(body.substr(0, equals));

@@ -34,12 +34,11 @@ int on_break() {
   if (!read_line(console_in, answer)) {
     // Nobody is left to answer: leave as a quit would, on a fresh line.
     write_text(console_out, "\n");
-    end_program(0);
+    return 0;
   }
   unsigned char first = static_cast<unsigned char>(answer[0]);
   if (first >= 'A' && first <= 'Z') first = static_cast<unsigned char>(first - 'A' + 'a');
-  if (first == 'q') end_program(0);
-  return first;
+  return first == 'q' ? 0 : first;
 }
 
 }  // namespace bombsight

@@ -11,8 +11,8 @@ namespace bombsight {
 void watch_run(const RunSetup& run, const BestTable& table, std::FILE* in, std::FILE* out);
 
 // The break key's handler: lists the best candidates so far and asks whether to go on. Returns
-// the answer's first byte, lower-cased, to go on (0 only for an answer starting with NUL, which
-// ends the program); ends the program itself with status 0 on "q" or at end of input.
+// the answer's first byte, lower-cased, to go on, and 0 to end the run: on "q", at end of input
+// and for an answer starting with NUL.
 int on_break();
 
 }  // namespace bombsight

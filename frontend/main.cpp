@@ -1,78 +1,110 @@
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "console/break_hook.h"
+#include "console/line_input.h"
 #include "console/output.h"
 #include "console/platform_console.h"
+#include "console/run_end.h"
 #include "frontend/command_line.h"
 #include "frontend/dialog.h"
+#include "frontend/end_run.h"
 #include "frontend/interrupt_prompt.h"
 #include "frontend/report_option.h"
 #include "search/best_table.h"
-#include "search/candidates_taken.h"
 #include "search/search.h"
+#include "status/status_thread.h"
 
 namespace {
 
 using namespace bombsight;
 
-// Answers --help and --version, or refuses a command line it cannot read, before any dialog.
-CommandLine read_command_line(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ParsedCommandLine parsed = parse_command_line(arguments);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "bombsight: %s\nTry 'bombsight --help'.\n", parsed.error.c_str());
-    std::exit(2);
+// The run from the command line to the final ranking.
+RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, BestTable& table,
+                      ReportOption& report) {
+  // --help and --version are answered, and a command line that cannot be read is refused, before
+  // any dialog.
+  if (!command_line.error.empty()) {
+    return {.end = RunEnd::bad_command_line, .text = command_line.error.c_str()};
   }
-  switch (parsed.options.action) {
+  const CommandLine& options = command_line.options;
+  switch (options.action) {
     case CommandLine::Action::help:
       write_text(stdout, usage_text());
-      end_program(0);
+      return {.end = RunEnd::answered};
     case CommandLine::Action::version:
       write_text(stdout, version_text());
-      end_program(0);
+      return {.end = RunEnd::answered};
     case CommandLine::Action::run:
       break;
   }
-  return parsed.options;
+  if (const std::optional<RunOutcome> refused = report.open(options)) return *refused;
+
+  write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
+  look_at_start_of(stdin);
+  run = run_dialog(stdin, stdout);
+
+  // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
+  // search falls back to it should its own, smaller structures not fit beside it.
+  const auto cells = static_cast<std::size_t>(run.core_size);
+  std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
+  if (!core) return {.end = RunEnd::no_core_memory};
+
+  watch_run(run, table, stdin, stdout);
+  install_break_hook(on_break);
+  write_text(stdout, "Hit ^C to see the best so far\n");
+  start_search_status(run);
+  report.search_started();
+#ifdef BOMBSIGHT_MODEL
+  const ExpressionText* failed =
+      search_with_model(run, table, std::span(core.get(), cells), stdout);
+#else
+  const ExpressionText* failed =
+      search(run, table, std::span(core.get(), cells), stdout, options.threads);
+#endif
+  end_search_status();
+  if (failed != nullptr) return {.end = RunEnd::expression_error, .text = failed->data()};
+  report.search_completed();
+  write_text(stdout, "The best:\n");
+  print_best_table(table, run.generator_count, run.core_size, stdout);
+  return {.end = RunEnd::completed};
+}
+
+// Whatever ends the run early, deep inside it, arrives here as an exception and leaves as the
+// run's outcome: the player's quit, a failed write, UTF-16 input, memory that ran out.
+RunOutcome run_to_end(std::span<char*> arguments, RunSetup& run, BestTable& table,
+                      ReportOption& report) {
+  try {
+    // Kept to the end, for the message that refuses it.
+    static const ParsedCommandLine command_line =
+        parse_command_line(std::vector<std::string_view>(arguments.begin(), arguments.end()));
+    return run_phases(command_line, run, table, report);
+  } catch (const RunStopped& stop) {
+    return stop.outcome;
+  } catch (const std::bad_alloc&) {
+    return {.end = RunEnd::out_of_memory};
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   open_console();
-  const CommandLine options = read_command_line(argc, argv);
-  check_report_option(options);
-  write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
-  static const RunSetup run = run_dialog(stdin, stdout);
-
-  // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
-  // search falls back to it should its own, smaller structures not fit beside it.
-  const auto cells = static_cast<std::size_t>(run.core_size);
-  std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
-  if (!core) {
-    std::fputs("Cannot allocate core memory\n", stderr);
-    end_program(1);
-  }
-
+  // The run's answers and its best candidates, which the break prompt lists, live as long as the
+  // program.
+  static RunSetup run;
   static BestTable table{};
-  watch_run(run, table, stdin, stdout);
-  install_break_hook(on_break);
-  write_text(stdout, "Hit ^C to see the best so far\n");
-  const auto started = std::chrono::steady_clock::now();
-#ifdef BOMBSIGHT_MODEL
-  search_with_model(run, table, std::span(core.get(), cells), stdout);
-#else
-  search(run, table, std::span(core.get(), cells), stdout, options.threads);
-#endif
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-  write_text(stdout, "The best:\n");
-  print_best_table(table, run.generator_count, run.core_size, stdout);
-  write_report_option(options, run, table, {candidates_taken(), spent.count(), true});
-  end_program(0);
+  static ReportOption report;
+  const RunOutcome outcome =
+      run_to_end(std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0), run,
+                 table, report);
+  // However the run ended, the status line's threads stop and its line goes before anything more
+  // is said; then the page of --report, if the run ended with a ranking.
+  end_search_status();
+  end_run(report.finish(outcome, run, table));
 }

@@ -1,20 +1,38 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/run_end.h"
 #include "frontend/command_line.h"
-#include "report/report_page.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 
 namespace bombsight {
 
-// Ends the program with status 1 and a line on standard error, before any dialog, if the report
-// that --report asks for could not be written: a run must not find out at its end that its page
-// is lost.
-void check_report_option(const CommandLine& options);
+// The page that --report asks for, followed through the run so that it is written however the
+// run ends with a ranking: after a complete search, or with the best so far when the player quits
+// at the break prompt.
+class ReportOption {
+ public:
+  // Takes --report's FILE from the command line. Returns the run's end if FILE cannot be written,
+  // to be said before the dialog: a run must not find out at its end that its page is lost.
+  std::optional<RunOutcome> open(const CommandLine& options);
 
-// Writes the report that --report asks for, at an end of the run that has a ranking; ends the
-// program with status 1 and a line on standard error if it cannot.
-void write_report_option(const CommandLine& options, const RunSetup& run, const BestTable& table,
-                         const SearchFacts& facts);
+  // The search starts, and later has tried every candidate.
+  void search_started();
+  void search_completed() { completed_ = true; }
+
+  // At the run's end: writes the page if one was asked for and the run ended with a ranking.
+  // Returns the run's end, or the report's failure if the page could not be written.
+  RunOutcome finish(const RunOutcome& outcome, const RunSetup& run, const BestTable& table);
+
+ private:
+  std::optional<std::string> file_;
+  std::optional<std::chrono::steady_clock::time_point> started_;
+  bool completed_ = false;
+  std::string failure_;  // what the line on standard error says of a failure
+};
 
 }  // namespace bombsight

@@ -2,7 +2,8 @@
 // that ends right at the terminating NUL, so that any read beyond it is reported. Every text must
 // give one of the three statuses, and evaluating it again from the same variables must give the
 // same status, value and variables: nothing may carry over from one evaluation to the next. The
-// text compiled once must then run exactly as it evaluates, from those variables and from others.
+// text compiled once must then run exactly as it evaluates, from those variables and from others,
+// on the run's variables and on variables of its own, which leaves the run's alone.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,17 @@ Outcome run_from(const bombsight::CompiledExpression& code, std::int32_t start) 
   return outcome;
 }
 
+Outcome run_on_own_from(const bombsight::CompiledExpression& code, std::int32_t start) {
+  bombsight::variables.fill(~start);
+  Outcome outcome;
+  outcome.variables.fill(start);
+  outcome.status = code.run(outcome.value, outcome.variables);
+  for (std::int32_t v : bombsight::variables) {
+    if (v != ~start) std::abort();
+  }
+  return outcome;
+}
+
 // The value means something only with status 0.
 bool same(const Outcome& a, const Outcome& b) {
   return a.status == b.status && a.variables == b.variables &&
@@ -63,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!same(evaluate_from(text.get(), 0), first)) std::abort();
   const bombsight::CompiledExpression code(text.get());
   for (std::int32_t start : {0, 1, -1, 7, 2147483647}) {
-    if (!same(run_from(code, start), evaluate_from(text.get(), start))) std::abort();
+    const Outcome evaluated = evaluate_from(text.get(), start);
+    if (!same(run_from(code, start), evaluated)) std::abort();
+    if (!same(run_on_own_from(code, start), evaluated)) std::abort();
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 // Builds a candidate, a core size and a target size from arbitrary bytes, and checks the fast
 // scorers against the cell-by-cell model: the exact score whenever they give one, and never a cut
-// for a candidate whose score beats the threshold. Cores are small so that every simulation is
-// quick; the threshold lies near the exact score, where a cut is hardest to get right.
+// for a candidate whose score beats the threshold. Cores are mostly small, so that simulations
+// are quick, and now and then of 65,536 cells to about two million, where scores pass 2^31 and
+// 2^32; the threshold lies near the exact score, where a cut is hardest to get right.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -60,12 +62,25 @@ std::int32_t draw_value(Bytes& bytes, std::int32_t core_size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bombsight;
   Bytes bytes(data, size);
-  const auto core_size = static_cast<std::int32_t>(1 + bytes.next(2) % 1024);
+  // A large core is `parts` stretches of `unit` cells, and its first generator steps by whole
+  // stretches: home within `parts` volleys, it keeps the model's simulation short.
+  const std::uint32_t size_kind = bytes.next(2);
+  const bool large = size_kind >= 0xf000;
+  const auto parts = static_cast<std::int32_t>(1 + (size_kind & 0x00ff));
+  const auto unit = static_cast<std::int32_t>(
+      large ? (65535 + parts) / parts + bytes.next(3) % ((1 << 21) / parts + 1) : 0);
+  const auto core_size = large ? parts * unit : static_cast<std::int32_t>(1 + size_kind % 1024);
   const std::uint32_t target_kind = bytes.next(1);
-  const auto target_size = static_cast<std::int32_t>(
+  const std::int64_t drawn_target =
       target_kind < 16 ? 1 + bytes.next(4) % std::numeric_limits<std::int32_t>::max()
-                       : 1 + bytes.next(1) % 300);
+                       : 1 + bytes.next(1) % 300;
   const std::size_t generators = 1 + bytes.next(1) % max_generators;
+  // The model's gap scans on a large core take up to parts * generators * (target_size + 1)
+  // steps: 2^20 of them, which take scores beyond 2^32 on the largest cores.
+  const std::int64_t widest_target =
+      (std::int64_t{1} << 20) / (parts * static_cast<std::int64_t>(generators));
+  const auto target_size =
+      static_cast<std::int32_t>(large ? std::min(drawn_target, widest_target) : drawn_target);
   const bool shared_step = bytes.next(1) % 3 == 0;
 
   std::vector<Pair> pairs(generators);
@@ -74,19 +89,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pair.increment = draw_value(bytes, core_size);
   }
   pairs[0].offset = 0;  // as the dialog has it
+  if (large) {
+    const std::int32_t stretches = pairs[0].increment % parts;
+    pairs[0].increment = (stretches == 0 ? parts : stretches) * unit;
+  }
   if (shared_step) {
     for (Pair& pair : pairs) pair.increment = pairs[0].increment;
   }
 
-  std::vector<std::uint8_t> core(static_cast<std::size_t>(core_size));
-  const std::int32_t exact = score_candidate(core_size, target_size, pairs, core);
+  // One core for all inputs: a fresh one of two million cells would cost more than its simulation.
+  static std::vector<std::uint8_t> cells;
+  if (cells.size() < static_cast<std::size_t>(core_size)) {
+    cells.resize(static_cast<std::size_t>(core_size));
+  }
+  const Score exact = score_candidate(core_size, target_size, pairs,
+                                      std::span(cells).first(static_cast<std::size_t>(core_size)));
   // The threshold a few points around the exact score, or anywhere below it.
   const auto shift = static_cast<std::int8_t>(bytes.next(1));
-  const std::int64_t wanted = shift == std::numeric_limits<std::int8_t>::min()
-                                  ? std::int64_t{exact} / 2
-                                  : exact + shift / 16;
-  const auto threshold = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      wanted, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  const Score threshold =
+      shift == std::numeric_limits<std::int8_t>::min() ? exact / 2 : exact + shift / 16;
 
   // The tables of a core and target size are made once: making them is what a run does once.
   static std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<ScoringTables>> made;
@@ -96,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FastScorer scorer(*tables);
   ScoreLimit limit;
   limit.threshold = threshold;
-  const std::optional<std::int32_t> fast = scorer.score(pairs, limit);
+  const std::optional<Score> fast = scorer.score(pairs, limit);
   if (fast ? *fast != exact : exact > threshold) std::abort();
   return 0;
 }

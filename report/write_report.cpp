@@ -1,7 +1,5 @@
 #include "report/write_report.h"
 
-#include <new>
-
 #include "files/replace_file.h"
 
 namespace bombsight {
@@ -10,11 +8,7 @@ std::string check_report_path(const std::string& path) { return check_replaceabl
 
 std::string write_report(const std::string& path, const RunSetup& run, const BestTable& table,
                          const SearchFacts& facts) {
-  try {
-    return replace_file(path, report_page(run, table, facts));
-  } catch (const std::bad_alloc&) {
-    return "not enough memory";
-  }
+  return replace_file(path, report_page(run, table, facts));
 }
 
 }  // namespace bombsight

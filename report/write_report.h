@@ -11,7 +11,7 @@ namespace bombsight {
 std::string check_report_path(const std::string& path);
 
 // Writes the report page of the search to `path`, whole or not at all. Returns why it failed, or
-// an empty string.
+// an empty string; throws std::bad_alloc if memory runs out.
 std::string write_report(const std::string& path, const RunSetup& run, const BestTable& table,
                          const SearchFacts& facts);
 

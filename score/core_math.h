@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "score/score.h"
+
 namespace bombsight {
 
 // `value` as a cell of the core: its remainder modulo core_size, taken in 0 .. core_size - 1 also
@@ -13,12 +15,10 @@ inline std::int64_t reduce_into_core(std::int64_t value, std::int64_t core_size)
   return cell < 0 ? cell + core_size : cell;
 }
 
-// The weight of a bomb after `moves` moves: (core_size - moves) >> 8, with the move count
-// wrapping like every 32-bit value of the simulation.
-inline std::int32_t bomb_weight(std::int64_t core_size, std::int64_t moves) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(core_size) -
-                                   static_cast<std::uint32_t>(moves)) >>
-         8;
+// The weight of a bomb after `moves` moves: (core_size - moves) >> 8, rounded toward minus
+// infinity.
+inline Score bomb_weight(std::int64_t core_size, std::int64_t moves) {
+  return (core_size - moves) >> 8;
 }
 
 // Sum of floor(x / 256) over x = 0 .. n - 1.
@@ -28,8 +28,8 @@ inline std::int64_t weight_prefix(std::int64_t n) {
   return 256 * (q * (q - 1) / 2) + q * r;
 }
 
-// Sum of the positive bomb weights over the moves m .. m + n - 1 (cores up to 2^31 cells, so
-// no weight there wraps). The weights never grow from one move to the next.
+// Sum of the positive bomb weights over the moves m .. m + n - 1. The weights never grow from one
+// move to the next.
 inline std::int64_t positive_weights(std::int64_t core_size, std::int64_t m, std::int64_t n) {
   const std::int64_t high = core_size - m;
   const std::int64_t low = std::max<std::int64_t>(core_size - m - n + 1, 0);

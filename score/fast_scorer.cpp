@@ -10,22 +10,23 @@
 namespace bombsight {
 namespace {
 
-// Bounds compare the exact score, which equals the 32-bit one only if no sum can wrap.
-bool sums_stay_exact(const ScoringTables& tables, const CandidatePlan& plan) {
+// The bounds add up, for all generators at once, gap limits times sums of weights: over each
+// generator's moves, counted from the start of its volley, and one weight more. They serve where
+// such sums stay well inside 64 bits: on every core up to 65,535 cells, and on larger ones unless
+// the target is huge as well.
+bool bounds_fit(const ScoringTables& tables, const CandidatePlan& plan) {
   if (!tables.bounds_usable()) return false;
-  const double gap_limit = tables.gap_limit();
-  const double most_gained =
-      gap_limit * static_cast<double>(positive_weights(tables.core_size(), 0, plan.total_moves));
-  const double late =
-      static_cast<double>(std::max<std::int64_t>(plan.total_moves - tables.core_size(), 0));
-  const double most_lost = gap_limit * (late * late / 512 + late);
-  return most_gained < 2.0e9 && most_lost < 2.0e9;
+  const std::int64_t core_size = tables.core_size();
+  const double weights = static_cast<double>(
+      positive_weights(core_size, -plan.generators, plan.total_moves + 2 * plan.generators));
+  return static_cast<double>(plan.generators) * tables.gap_limit() *
+             (weights + static_cast<double>(core_size)) <
+         FutureBound::most_gained;
 }
 
 }  // namespace
 
-std::optional<std::int32_t> FastScorer::score(std::span<const Pair> pairs,
-                                              const ScoreLimit& limit) {
+std::optional<Score> FastScorer::score(std::span<const Pair> pairs, const ScoreLimit& limit) {
   if (pairs.empty()) return 0;
   const std::int64_t core_size = tables_.core_size();
   const std::optional<CandidatePlan> plan = plan_candidate(pairs, core_size);
@@ -33,7 +34,7 @@ std::optional<std::int32_t> FastScorer::score(std::span<const Pair> pairs,
 
   ++stats_.candidates;
   stats_.full_moves += plan->total_moves;
-  std::optional<std::int64_t> score;
+  std::optional<Score> score;
   const auto steps = plan->steps();
   if (pairs.size() == 1) {
     score = score_lone(core_size, tables_.gap_limit(), steps[0]);
@@ -45,15 +46,14 @@ std::optional<std::int32_t> FastScorer::score(std::span<const Pair> pairs,
                               .starts = plan->starts(),
                               .step = steps[0],
                               .period = plan->volleys},
-                             limit, sums_stay_exact(tables_, *plan), moves);
+                             limit, bounds_fit(tables_, *plan), moves);
     stats_.moves += moves;
   } else {
     const std::int64_t before = packed_.moves_simulated();
-    score = packed_.score(*plan, limit, sums_stay_exact(tables_, *plan));
+    score = packed_.score(*plan, limit, bounds_fit(tables_, *plan));
     stats_.moves += packed_.moves_simulated() - before;
   }
-  if (!score) return std::nullopt;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(*score));
+  return score;
 }
 
 }  // namespace bombsight

@@ -6,6 +6,7 @@
 
 #include "score/candidate.h"
 #include "score/packed_core_scorer.h"
+#include "score/score.h"
 #include "score/score_limit.h"
 #include "score/scoring_tables.h"
 
@@ -28,7 +29,7 @@ class FastScorer {
 
   // The candidate's exact score, or nothing when it is certain not to exceed limit.threshold (or
   // the limit was cancelled).
-  std::optional<std::int32_t> score(std::span<const Pair> pairs, const ScoreLimit& limit);
+  std::optional<Score> score(std::span<const Pair> pairs, const ScoreLimit& limit);
 
   const Stats& stats() const { return stats_; }
 

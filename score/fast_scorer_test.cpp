@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
+constexpr Score score_min = std::numeric_limits<Score>::min();
 
 // One run's worth of scoring: the cell-by-cell model and the fast scorer on the same sizes.
 class Scorers {
@@ -25,10 +26,10 @@ class Scorers {
         tables_(core_size, target_size),
         fast_(tables_) {}
 
-  std::int32_t model(std::span<const Pair> pairs) {
+  Score model(std::span<const Pair> pairs) {
     return score_candidate(core_size_, target_size_, pairs, core_);
   }
-  std::optional<std::int32_t> fast(std::span<const Pair> pairs, std::int32_t threshold) {
+  std::optional<Score> fast(std::span<const Pair> pairs, Score threshold) {
     limit_.threshold = threshold;
     return fast_.score(pairs, limit_);
   }
@@ -86,13 +87,11 @@ void check_candidates(const Sizes& sizes, int candidates, std::uint32_t seed) {
       }
     }
     pairs[0].offset = 0;
-    const std::int32_t exact = scorers.model(pairs);
-    ASSERT_EQ(scorers.fast(pairs, int32_min), exact)
+    const Score exact = scorers.model(pairs);
+    ASSERT_EQ(scorers.fast(pairs, score_min), exact)
         << "core " << sizes.core_size << " target " << sizes.target_size << " candidate " << i;
-    if (exact != int32_min) {
-      ASSERT_EQ(scorers.fast(pairs, exact - 1), exact) << "cut although it beats the bar";
-    }
-    if (std::optional<std::int32_t> score = scorers.fast(pairs, exact)) {
+    ASSERT_EQ(scorers.fast(pairs, exact - 1), exact) << "cut although it beats the bar";
+    if (std::optional<Score> score = scorers.fast(pairs, exact)) {
       ASSERT_EQ(*score, exact);
     }
   }
@@ -130,8 +129,14 @@ TEST(FastScorer, AgreesWithTheModelOnPlayersCores) {
   for (const Sizes& s : sizes) check_candidates(s, 200, static_cast<std::uint32_t>(s.core_size));
 }
 
+TEST(FastScorer, AgreesWithTheModelWhereScoresPass32Bits) {
+  // A million cells and more: the bounds still serve, against thresholds beyond 2^31.
+  const Sizes sizes[] = {{1000000, 100}, {1048573, 3000}};
+  for (const Sizes& s : sizes) check_candidates(s, 40, static_cast<std::uint32_t>(s.core_size));
+}
+
 TEST(FastScorer, AgreesWithTheModelOnHugeCores) {
-  // Cores beyond the bounds' reach, and a target so large that the score wraps. Increments that
+  // Cores beyond the bounds' reach, and a target so large that scores pass 2^32. Increments that
   // divide the core into a few thousand parts keep each simulation short.
   const Sizes sizes[] = {{(1 << 24) + 2, 100}, {20000000, int32_max}};
   for (const Sizes& s : sizes) {
@@ -144,7 +149,32 @@ TEST(FastScorer, AgreesWithTheModelOnHugeCores) {
         {{0, 5 * part}, {-1, 3 * part}, {7, int32_max - (int32_max % part)}},
     };
     for (const auto& pairs : candidates) {
-      EXPECT_EQ(scorers.fast(pairs, int32_min), scorers.model(pairs)) << s.core_size;
+      EXPECT_EQ(scorers.fast(pairs, score_min), scorers.model(pairs)) << s.core_size;
+    }
+  }
+}
+
+TEST(FastScorer, ScoresTheLargestCoresExactly) {
+  // Short simulations, one for each scorer, on a core of 2^31 - 2 cells, where scores pass 2^32.
+  // The scores are the model's; it takes seconds to clear a core this large, so
+  // score_candidate_test.cpp runs it on the first candidate only.
+  constexpr std::int32_t n = int32_max - 1;
+  const ScoringTables tables(n, 1000);
+  FastScorer scorer(tables);
+  struct Case {
+    std::vector<Pair> pairs;
+    Score score;
+  };
+  const Case cases[] = {
+      {{{0, n / 2}}, 16793991214},  // two bombs, each with gap 1001 and weight 8388607
+      {{{0, n / 6}, {n / 18, n / 6}, {2 * (n / 18), n / 6}}, 134351929712},
+      {{{0, -n / 6}, {int32_min, n / 6}, {-1, n / 2}}, 25190986821},
+  };
+  for (const Case& c : cases) {
+    for (const Score threshold : {score_min, c.score - 1}) {
+      ScoreLimit limit;
+      limit.threshold = threshold;
+      EXPECT_EQ(scorer.score(c.pairs, limit), c.score) << c.pairs.size();
     }
   }
 }
@@ -161,7 +191,7 @@ TEST(FastScorer, AgreesWithTheModelWhenGeneratorsShareCells) {
       {{5, 3}, {5, 1003}, {8, -997}},  // the same step written three ways
   };
   for (const auto& pairs : candidates) {
-    EXPECT_EQ(scorers.fast(pairs, int32_min), scorers.model(pairs)) << pairs[1].offset;
+    EXPECT_EQ(scorers.fast(pairs, score_min), scorers.model(pairs)) << pairs[1].offset;
   }
 }
 
@@ -172,7 +202,7 @@ TEST(FastScorer, AgreesWithTheModelOnEveryStepOfSmallCores) {
       Scorers scorers(core_size, target_size);
       for (std::int32_t step = 1; step <= core_size; ++step) {
         const Pair pairs[] = {{0, step}};
-        ASSERT_EQ(scorers.fast(pairs, int32_min), scorers.model(pairs))
+        ASSERT_EQ(scorers.fast(pairs, score_min), scorers.model(pairs))
             << "core " << core_size << " target " << target_size << " step " << step;
       }
     }

@@ -154,11 +154,16 @@ std::int64_t FutureBound::most_from(std::int64_t volley, std::int64_t mass, std:
   return value;
 }
 
-bool FutureBound::cannot_beat(std::int64_t volley, std::int64_t mass, std::int64_t score,
-                              std::int64_t threshold) {
-  // The bound is most_from() / G, rounded up; compared without dividing.
+bool FutureBound::cannot_beat(std::int64_t volley, std::int64_t mass, Score score,
+                              Score threshold) {
+  // The bound is most_from() / G, rounded up; compared without dividing. A threshold further
+  // ahead than any candidate here can gain counts as just that far, so that G times the distance
+  // still fits.
   if (score > threshold) return false;
-  const std::int64_t ceiling = generators_ * (threshold - score);
+  const std::uint64_t ahead =
+      static_cast<std::uint64_t>(threshold) - static_cast<std::uint64_t>(score);
+  const auto reach = static_cast<std::uint64_t>(most_gained);
+  const std::int64_t ceiling = generators_ * static_cast<std::int64_t>(std::min(ahead, reach));
   return most_from(volley, mass, ceiling) <= ceiling;
 }
 

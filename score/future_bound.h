@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "score/candidate_plan.h"
+#include "score/score.h"
 
 namespace bombsight {
 
@@ -19,6 +20,11 @@ class FutureBound {
   // Total gaps, in units of 2^mass_shift, that stand for no limit at all.
   static constexpr std::int64_t unlimited = std::int64_t{1} << 60;
 
+  // Bounds serve only candidates whose gap limit times the sum of their weights, for all
+  // generators together, stays below this, so that no sum of the bound leaves 64 bits. No such
+  // candidate can gain as much.
+  static constexpr double most_gained = 0x1p59;
+
   // A bound for the candidates of one run: on a core of `core_size` cells, with gaps up to
   // `gap_limit`, and total gaps in units of 2^mass_shift.
   FutureBound(std::int64_t core_size, std::int64_t gap_limit, int mass_shift);
@@ -29,8 +35,7 @@ class FutureBound {
   // Whether a candidate with `score` so far cannot end above `threshold`, when the bombs of
   // volleys `volley` .. end can add gaps summing to at most `mass` (in units of 2^mass_shift).
   // Calls must come with volleys that never decrease.
-  bool cannot_beat(std::int64_t volley, std::int64_t mass, std::int64_t score,
-                   std::int64_t threshold);
+  bool cannot_beat(std::int64_t volley, std::int64_t mass, Score score, Score threshold);
 
  private:
   // Volleys from `from` to the next stretch's `from` have caps summing to `caps` each.

@@ -45,7 +45,7 @@ double move_by_move(const CandidatePlan& plan, const Nearest& nearest, std::int6
     const std::int64_t cap = std::min(nearest[g][n] - 1, gap_limit);
     const double spent = std::min<double>(static_cast<double>(cap), mass);
     mass -= spent;
-    value += spent * std::max(0, bomb_weight(core_size, m));
+    value += spent * std::max<Score>(0, bomb_weight(core_size, m));
   }
   return value;
 }

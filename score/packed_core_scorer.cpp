@@ -58,9 +58,8 @@ void PackedCoreScorer::unmark(const CandidatePlan& plan, std::int64_t volleys) {
 // measured, so that the bound on their mass follows every split and the gaps come for free.
 // The number of generators is a template parameter so that the loops over them unroll.
 template <std::size_t count, bool measured>
-std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan,
-                                                       const ScoreLimit& limit, bool bounded,
-                                                       const RunMass* run_mass) {
+std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const ScoreLimit& limit,
+                                                bool bounded, const RunMass* run_mass) {
   const std::int64_t core_size = tables_.core_size();
   const std::int64_t gap_limit = tables_.gap_limit();
   const std::int64_t measure = measured ? run_mass->measure_limit() : 0;
@@ -71,7 +70,7 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
   // The gap each generator's bomb of this volley finds once all its cells are marked, or -1 for a
   // generator that bombs nothing.
   std::array<std::int64_t, count> gap;
-  std::uint64_t score = 0;
+  Score score = 0;
   std::int64_t moves = 0;
   std::int64_t mass = FutureBound::unlimited;
   std::int64_t volley = 0;
@@ -95,7 +94,7 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
       // dropped well after their first few volleys.
       next_check = volley + (bounded ? std::max<std::int64_t>(8, volley / 16) : longest_wait);
       if (bounded) {
-        if (future_.cannot_beat(volley, mass, static_cast<std::int64_t>(score),
+        if (future_.cannot_beat(volley, mass, score,
                                 limit.threshold.load(std::memory_order_relaxed))) {
           return std::nullopt;
         }
@@ -137,7 +136,7 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
       std::int64_t& cell = position[g];
       if (gap[g] >= 0) {
         const std::int64_t bomb_gap = measured ? gap[g] : core.gap_at(cell, gap_limit);
-        score += static_cast<std::uint64_t>(bomb_gap * bomb_weight(core_size, moves + g));
+        score += bomb_gap * bomb_weight(core_size, moves + g);
       }
       const std::int64_t next = cell + step[g];
       cell = next >= core_size ? next - core_size : next;
@@ -145,15 +144,15 @@ std::optional<std::int64_t> PackedCoreScorer::simulate(const CandidatePlan& plan
     moves += static_cast<std::int64_t>(turns);
     if (volley == last_volley) break;
   }
-  return static_cast<std::int64_t>(score);
+  return score;
 }
 
 // simulate<n, measured> for a plan of n generators.
 template <bool measured>
-std::optional<std::int64_t> PackedCoreScorer::simulate_any(const CandidatePlan& plan,
-                                                           const ScoreLimit& limit, bool bounded,
-                                                           const RunMass* run_mass) {
-  std::optional<std::int64_t> score;
+std::optional<Score> PackedCoreScorer::simulate_any(const CandidatePlan& plan,
+                                                    const ScoreLimit& limit, bool bounded,
+                                                    const RunMass* run_mass) {
+  std::optional<Score> score;
   [&]<std::size_t... n>(std::index_sequence<n...>) {
     // The first n + 1 that matches runs; the rest of the disjunction is skipped.
     static_cast<void>(
@@ -165,8 +164,8 @@ std::optional<std::int64_t> PackedCoreScorer::simulate_any(const CandidatePlan& 
   return score;
 }
 
-std::optional<std::int64_t> PackedCoreScorer::score(const CandidatePlan& plan,
-                                                    const ScoreLimit& limit, bool bounded) {
+std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const ScoreLimit& limit,
+                                             bool bounded) {
   const RunMass* run_mass = bounded ? tables_.run_mass() : nullptr;
   if (bounded) {
     // Before anything is simulated: the first bomb's gap and then whatever the rest of the core

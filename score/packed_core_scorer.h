@@ -6,6 +6,7 @@
 
 #include "score/candidate_plan.h"
 #include "score/future_bound.h"
+#include "score/score.h"
 #include "score/score_limit.h"
 #include "score/scoring_tables.h"
 #include "score/zeroed_memory.h"
@@ -19,22 +20,20 @@ class PackedCoreScorer {
  public:
   explicit PackedCoreScorer(const ScoringTables& tables);
 
-  // The candidate's score modulo 2^64, which wraps to the 32-bit one, or nothing when it is
-  // certain not to exceed limit.threshold (only with `bounded`: no 32-bit sum can wrap) or the
-  // limit was cancelled.
-  std::optional<std::int64_t> score(const CandidatePlan& plan, const ScoreLimit& limit,
-                                    bool bounded);
+  // The candidate's score, or nothing when it is certain not to exceed limit.threshold (only
+  // with `bounded`: the bound's sums fit in 64 bits) or the limit was cancelled.
+  std::optional<Score> score(const CandidatePlan& plan, const ScoreLimit& limit, bool bounded);
 
   // Moves simulated since the scorer was made, for the benchmarks.
   std::int64_t moves_simulated() const { return moves_simulated_; }
 
  private:
   template <bool measured>
-  std::optional<std::int64_t> simulate_any(const CandidatePlan& plan, const ScoreLimit& limit,
-                                           bool bounded, const RunMass* run_mass);
+  std::optional<Score> simulate_any(const CandidatePlan& plan, const ScoreLimit& limit,
+                                    bool bounded, const RunMass* run_mass);
   template <std::size_t count, bool measured>
-  std::optional<std::int64_t> simulate(const CandidatePlan& plan, const ScoreLimit& limit,
-                                       bool bounded, const RunMass* run_mass);
+  std::optional<Score> simulate(const CandidatePlan& plan, const ScoreLimit& limit, bool bounded,
+                                const RunMass* run_mass);
   void unmark(const CandidatePlan& plan, std::int64_t volleys);
 
   const ScoringTables& tables_;

@@ -21,8 +21,8 @@ namespace {
 // gap_limit + 1 make no difference to a gap, so the minima start there.
 // The number of generators is a template parameter so that the loops over pairs unroll.
 template <std::size_t count>
-std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const ScoreLimit& limit,
-                                       bool bounded, std::int64_t& moves) {
+std::optional<Score> score_with(const SameStepCandidate& candidate, const ScoreLimit& limit,
+                                bool bounded, std::int64_t& moves) {
   const std::int64_t core_size = candidate.core_size;
   const std::int64_t generators = static_cast<std::int64_t>(count);
   const std::int64_t total_moves = (candidate.period - 1) * generators + 1;
@@ -38,7 +38,7 @@ std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const
     }
   }
 
-  std::uint64_t score = 0;
+  Score score = 0;
   moves = 0;
   for (std::int64_t volley = 0; volley < candidate.period; ++volley) {
     for (std::size_t g = 0; g < count; ++g) {
@@ -65,14 +65,13 @@ std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const
       // so their weights sum to at most its next weight and a count-th of all the later ones.
       if (bounded) {
         const std::int64_t later = positive_weights(core_size, moves + 1, total_moves - moves - 1);
-        const std::int64_t own_share =
-            std::max(0, bomb_weight(core_size, moves)) + (later + generators - 1) / generators;
+        const std::int64_t own_share = std::max<Score>(0, bomb_weight(core_size, moves)) +
+                                       (later + generators - 1) / generators;
         std::int64_t best_rest = 0;
         for (std::size_t g = 0; g < count; ++g) {
           if (!blocked[g]) best_rest += (nearest[g] - 1) * own_share;
         }
-        if (static_cast<std::int64_t>(score) + best_rest <=
-            limit.threshold.load(std::memory_order_relaxed)) {
+        if (score + best_rest <= limit.threshold.load(std::memory_order_relaxed)) {
           return std::nullopt;
         }
       }
@@ -82,16 +81,16 @@ std::optional<std::int64_t> score_with(const SameStepCandidate& candidate, const
     const std::size_t turns = volley + 1 == candidate.period ? 1 : count;
     for (std::size_t g = 0; g < turns; ++g) {
       if (!blocked[g]) {
-        score += static_cast<std::uint64_t>((nearest[g] - 1) * bomb_weight(core_size, moves));
+        score += (nearest[g] - 1) * bomb_weight(core_size, moves);
       }
       ++moves;
     }
   }
-  return static_cast<std::int64_t>(score);
+  return score;
 }
 
-using CountedScorer = std::optional<std::int64_t> (*)(const SameStepCandidate&, const ScoreLimit&,
-                                                      bool, std::int64_t&);
+using CountedScorer = std::optional<Score> (*)(const SameStepCandidate&, const ScoreLimit&, bool,
+                                               std::int64_t&);
 
 template <std::size_t... counts>
 constexpr std::array<CountedScorer, sizeof...(counts)> counted_scorers(
@@ -104,9 +103,8 @@ constexpr auto scorers_by_count = counted_scorers(std::make_index_sequence<max_g
 
 }  // namespace
 
-std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
-                                             const ScoreLimit& limit, bool bounded,
-                                             std::int64_t& moves) {
+std::optional<Score> score_same_steps(const SameStepCandidate& candidate, const ScoreLimit& limit,
+                                      bool bounded, std::int64_t& moves) {
   return scorers_by_count[candidate.starts.size() - 1](candidate, limit, bounded, moves);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "score/score.h"
 #include "score/score_limit.h"
 
 namespace bombsight {
@@ -20,11 +21,10 @@ struct SameStepCandidate {
 
 // Scores such a candidate exactly like the cell-by-cell simulation, without a core: every bomb's
 // nearest touched cells follow from running minima of a few arithmetic sequences. With `bounded`
-// (no 32-bit sum can wrap) it may give up, returning nothing, once the score provably cannot exceed
-// limit.threshold; it also gives up when the limit is cancelled. Otherwise the result is the score
-// modulo 2^64, which wraps to the 32-bit one. `moves` tells how many moves it went through.
-std::optional<std::int64_t> score_same_steps(const SameStepCandidate& candidate,
-                                             const ScoreLimit& limit, bool bounded,
-                                             std::int64_t& moves);
+// (the bound's sums fit in 64 bits) it may give up, returning nothing, once the score provably
+// cannot exceed limit.threshold; it also gives up when the limit is cancelled. `moves` tells how
+// many moves it went through.
+std::optional<Score> score_same_steps(const SameStepCandidate& candidate, const ScoreLimit& limit,
+                                      bool bounded, std::int64_t& moves);
 
 }  // namespace bombsight

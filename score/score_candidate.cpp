@@ -46,19 +46,9 @@ std::int32_t measure_gap(std::span<const std::uint8_t> core, std::int32_t cell,
   return gap;
 }
 
-// Early bombs weigh more. The move count wraps like every other 32-bit value of the simulation, and
-// the shift of a negative difference rounds toward minus infinity: -1 .. -256 weigh -1, not 0.
-std::int32_t bomb_weight(std::int32_t core_size, std::uint32_t moves) {
-  const auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(core_size) - moves);
-  return difference >> 8;
-}
-
-// Adds gap × weight to the score with 32-bit two's-complement wrap-around.
-std::int32_t add_bomb(std::int32_t score, std::int32_t gap, std::int32_t weight) {
-  const auto product = static_cast<std::int64_t>(gap) * weight;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +
-                                   static_cast<std::uint32_t>(product));
-}
+// Early bombs weigh more. The shift of a negative difference rounds toward minus infinity:
+// -1 .. -256 weigh -1, not 0.
+Score bomb_weight(std::int32_t core_size, std::int64_t moves) { return (core_size - moves) >> 8; }
 
 // The simulation itself; `watch` hears of every bomb that is scored.
 template <typename Watch>
@@ -88,8 +78,9 @@ Simulation simulate(std::int32_t core_size, std::int32_t target_size, std::span<
     return {.score = 0, .moves = 1};
   }
 
-  std::int32_t score = 0;
-  std::uint32_t moves = 0;  // unsigned so that a count beyond 2^31 wraps instead of overflowing
+  // Exact: no sum of gap times weight can leave the range of a Score (see score/score.h).
+  Score score = 0;
+  std::int64_t moves = 0;
   for (;;) {
     // The cells every generator holds when the volley begins count as touched for all gaps
     // measured in this volley, also for the generators that bomb before reaching them.
@@ -106,14 +97,14 @@ Simulation simulate(std::int32_t core_size, std::int32_t target_size, std::span<
       if (cell == cell_pending) {
         cell = cell_bombed;
         const std::int32_t gap = measure_gap(core, position[g], core_size, target_size);
-        score = add_bomb(score, gap, bomb_weight(core_size, moves));
+        score += gap * bomb_weight(core_size, moves);
         watch(ScoredBomb{.cell = position[g], .move = moves, .gap = gap});
       }
 
       position[g] = reduce_into_core(std::int64_t{position[g]} + pairs[g].increment, core_size);
       ++moves;
       if (position[g] == start[g]) {
-        return {.score = score, .moves = static_cast<std::int32_t>(moves)};
+        return {.score = score, .moves = moves};
       }
     }
   }

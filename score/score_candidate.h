@@ -5,6 +5,7 @@
 #include <span>
 
 #include "score/candidate.h"
+#include "score/score.h"
 
 namespace bombsight {
 
@@ -14,8 +15,8 @@ inline constexpr std::uint8_t cell_pending = 1;  // held by a generator when the
 inline constexpr std::uint8_t cell_bombed = 2;
 
 struct Simulation {
-  std::int32_t score = 0;
-  std::int32_t moves = 0;  // moves made by all generators together when the simulation ended
+  Score score = 0;
+  std::int64_t moves = 0;  // moves made by all generators together when the simulation ended
 };
 
 // Simulates the bombing pattern of `pairs` (one per generator, in generator order) on `core`, which
@@ -39,8 +40,8 @@ Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
                               std::span<const Pair> pairs, std::span<std::uint8_t> core,
                               const std::function<void(const ScoredBomb&)>& watch);
 
-inline std::int32_t score_candidate(std::int32_t core_size, std::int32_t target_size,
-                                    std::span<const Pair> pairs, std::span<std::uint8_t> core) {
+inline Score score_candidate(std::int32_t core_size, std::int32_t target_size,
+                             std::span<const Pair> pairs, std::span<std::uint8_t> core) {
   return simulate_candidate(core_size, target_size, pairs, core).score;
 }
 

@@ -9,8 +9,11 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "score/zeroed_memory.h"
 
 namespace bombsight {
 namespace {
@@ -31,8 +34,8 @@ struct ScoringCase {
   std::int32_t core_size;
   std::int32_t target_size;
   std::vector<Pair> pairs;
-  std::int32_t score;
-  std::int32_t moves;
+  Score score;
+  std::int64_t moves;
   std::int32_t pending;  // cells left pending; every other cell not bombed is empty
   std::int32_t bombed;
   std::vector<CellCheck> cells;
@@ -144,10 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     7,
                     {{997, cell_bombed}, {125, cell_bombed}, {747, cell_bombed}}},
-        // Two bombs of gaps 1048575 and 524287 at weights 4096 and 4095: the exact sum,
-        // 6441918465, wraps to 2146951169 in 32 bits.
-        ScoringCase{
-            "ScoreWrapsIn32Bits", 1 << 20, 1 << 20, {{0, 1 << 19}}, 2146951169, 2, 0, 2, {}},
+        // Two bombs of gaps 1048575 and 524287 at weights 4096 and 4095: 6441918465, which
+        // 32 bits would have wrapped to 2146951169.
+        ScoringCase{"ScorePasses32Bits", 1 << 20, 1 << 20, {{0, 1 << 19}}, 6441918465, 2, 0, 2, {}},
         // A multiple of the core size ends the simulation on the first move, even at the limit.
         ScoringCase{"MinimumIncrementOnLargeCore",
                     65536,
@@ -194,8 +196,8 @@ TEST(ScoreCandidate, LeftoverCoreDoesNotChangeTheNextCall) {
 }
 
 // An independent model: it keeps the touched cells in an ordered set and finds each gap from the
-// nearest touched cells on either side, with exact 64-bit arithmetic reduced to 32 bits only at the
-// end. Meant for cores that fit in tests, whose move counts stay far below 2^31.
+// nearest touched cells on either side, in plain 64-bit arithmetic. Meant for simulations short
+// enough for tests.
 Simulation reference_simulation(std::int64_t core_size, std::int64_t target_size,
                                 const std::vector<Pair>& pairs) {
   const auto reduce = [core_size](std::int64_t value) {
@@ -234,8 +236,7 @@ Simulation reference_simulation(std::int64_t core_size, std::int64_t target_size
       position[g] = reduce(p + pairs[g].increment);
       ++moves;
       if (position[g] == start[g]) {
-        return {.score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score)),
-                .moves = static_cast<std::int32_t>(moves)};
+        return {.score = score, .moves = moves};
       }
     }
   }
@@ -254,8 +255,9 @@ TEST(ScoreCandidate, RandomCandidatesOnLargeCoresMatchReferenceModel) {
     std::int32_t core_size;
     std::int32_t target_size;  // beyond the core: whole-core gaps and large scores
   };
+  // From a million cells on, scores pass 2^31 with the usual targets.
   const std::vector<Setting> settings = {
-      {65536, 150}, {65536, int32_max}, {65537, 20}, {100003, int32_max}};
+      {65536, 150}, {65536, int32_max}, {65537, 20}, {100003, int32_max}, {1000000, 100}};
   std::mt19937 random(20240611);
   std::uniform_int_distribution<std::int32_t> any_value(int32_min, int32_max);
   std::uniform_int_distribution<int> generator_count(1, 3);
@@ -270,6 +272,22 @@ TEST(ScoreCandidate, RandomCandidatesOnLargeCoresMatchReferenceModel) {
     EXPECT_EQ(actual.score, expected.score) << "core " << s.core_size;
     EXPECT_EQ(actual.moves, expected.moves) << "core " << s.core_size;
   }
+}
+
+// The largest cores: weights near 2^23 take scores past 2^32. The core comes in huge pages where
+// the system has them: page by page, clearing two billion cells takes many seconds.
+TEST(ScoreCandidate, LargestCoresScoreExactly) {
+  constexpr std::int32_t core_size = int32_max - 1;
+  constexpr auto bytes = static_cast<std::size_t>(core_size);
+  void* const cells = reserve_zeroed(bytes);
+  ASSERT_NE(cells, nullptr);
+  // Two bombs, each with gap 1001 and weight 8388607.
+  const Simulation two_bombs =
+      simulate_candidate(core_size, 1000, std::vector<Pair>{{0, core_size / 2}},
+                         std::span(static_cast<std::uint8_t*>(cells), bytes));
+  release_zeroed(cells, bytes);
+  EXPECT_EQ(two_bombs.score, 16793991214);
+  EXPECT_EQ(two_bombs.moves, 2);
 }
 
 // Increments at the ends of the 32-bit range, where position + increment leaves that range, must

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 
 #include "score/core_math.h"
@@ -11,6 +12,10 @@ namespace bombsight {
 namespace {
 
 enum : std::int32_t { entry_empty, entry_scored, entry_cut };
+
+// Where an entry keeps its score, in two halves, and its key; its state comes first.
+constexpr std::size_t score_at = 1;
+constexpr std::size_t key_at = score_at + sizeof(Score) / sizeof(std::int32_t);
 
 constexpr std::size_t first_buckets = 256;
 constexpr std::size_t most_bytes = std::size_t{32} << 20;
@@ -29,7 +34,7 @@ std::uint64_t hash_of(std::span<const std::int32_t> key) {
 ScoreMemo::ScoreMemo(std::int32_t core_size, int generator_count)
     : core_size_(core_size),
       key_size_(2 * static_cast<std::size_t>(generator_count)),
-      stride_(key_size_ + 2),
+      stride_(key_at + key_size_),
       max_buckets_(std::bit_floor(most_bytes / (bucket_entries * stride_ * sizeof(std::int32_t)))) {
   const std::size_t bytes = max_buckets_ * bucket_entries * stride_ * sizeof(std::int32_t);
   void* memory = reserve_zeroed(bytes);
@@ -65,7 +70,7 @@ std::int32_t* ScoreMemo::match(std::int32_t* bucket, const Key& key) const {
   for (std::size_t i = 0; i < bucket_entries; ++i) {
     std::int32_t* entry = bucket + i * stride_;
     if (entry[0] != entry_empty &&
-        std::equal(entry + 2, entry + 2 + key_size_, key.values.begin())) {
+        std::equal(entry + key_at, entry + key_at + key_size_, key.values.begin())) {
       return entry;
     }
   }
@@ -75,7 +80,13 @@ std::int32_t* ScoreMemo::match(std::int32_t* bucket, const Key& key) const {
 bool ScoreMemo::find(const Key& key, Result& result) const {
   const std::int32_t* found = match(bucket(key.hash), key);
   if (found == nullptr) return false;
-  result = found[0] == entry_cut ? Result() : Result(found[1]);
+  if (found[0] == entry_cut) {
+    result.reset();
+  } else {
+    Score score;
+    std::memcpy(&score, found + score_at, sizeof score);
+    result = score;
+  }
   return true;
 }
 
@@ -93,10 +104,11 @@ void ScoreMemo::remember(const Key& key, Result result) {
         break;
       }
     }
-    std::copy(key.values.begin(), key.values.begin() + key_size_, entry + 2);
+    std::copy(key.values.begin(), key.values.begin() + key_size_, entry + key_at);
   }
   entry[0] = result ? entry_scored : entry_cut;
-  entry[1] = result.value_or(0);
+  const Score score = result.value_or(0);
+  std::memcpy(entry + score_at, &score, sizeof score);
 }
 
 // Doubles the table in place: an entry either stays in its bucket or moves to the same place in
@@ -109,7 +121,7 @@ void ScoreMemo::grow() {
     for (std::size_t i = 0; i < bucket_entries; ++i) {
       std::int32_t* old = &table_[b * bucket_values + i * stride_];
       if (old[0] == entry_empty) continue;
-      const std::uint64_t hash = hash_of(std::span<const std::int32_t>(old + 2, key_size_));
+      const std::uint64_t hash = hash_of(std::span<const std::int32_t>(old + key_at, key_size_));
       if ((hash & half) == 0) continue;
       std::copy(old, old + stride_, &table_[(b + half) * bucket_values + i * stride_]);
       old[0] = entry_empty;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "score/candidate.h"
+#include "score/score.h"
 
 namespace bombsight {
 
@@ -21,7 +22,7 @@ class ScoreMemo {
 
   // A result: the exact score, or nothing for a candidate cut because it could not beat the
   // results table at the time; a later candidate with the same result cannot beat it either.
-  using Result = std::optional<std::int32_t>;
+  using Result = std::optional<Score>;
 
   // What identifies a candidate (none of whose increments is 0) here, and where to look for it.
   struct Key {
@@ -48,7 +49,7 @@ class ScoreMemo {
 
   std::int32_t core_size_;
   std::size_t key_size_;
-  std::size_t stride_;    // an entry: its state, its score, then its key
+  std::size_t stride_;    // the values of an entry: its state, its score, then its key
   std::size_t mask_ = 0;  // buckets - 1
   std::size_t max_buckets_;
   std::size_t stored_ = 0;

@@ -1,6 +1,7 @@
 #include "score/scoring_tables.h"
 
 #include <algorithm>
+#include <new>
 
 namespace bombsight {
 namespace {
@@ -18,8 +19,18 @@ ScoringTables::ScoringTables(std::int32_t core_size, std::int32_t target_size)
 
 const RunMass* ScoringTables::run_mass() const {
   if (!bounds_usable_ || gap_limit_ > RunMass::largest_gap_limit) return nullptr;
-  std::call_once(run_mass_made_,
-                 [this] { run_mass_ = std::make_unique<RunMass>(core_size_, gap_limit_); });
+  // Nothing may be thrown through call_once: the C library's once-routine would need memory to
+  // unwind it, and memory is what ran out. The failure is thrown after it; the bound then stays
+  // missing for everyone else, which costs speed only.
+  bool out_of_memory = false;
+  std::call_once(run_mass_made_, [this, &out_of_memory] {
+    try {
+      run_mass_ = std::make_unique<RunMass>(core_size_, gap_limit_);
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    }
+  });
+  if (out_of_memory) throw std::bad_alloc();
   return run_mass_.get();
 }
 

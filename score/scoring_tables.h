@@ -20,7 +20,8 @@ class ScoringTables {
   // bits.
   bool bounds_usable() const { return bounds_usable_; }
   // The bound on the gaps still to come from empty runs, or nullptr where its tables would grow
-  // too large. Made on first use, by whichever scorer needs it first.
+  // too large. Made on first use, by whichever scorer needs it first; that one gets
+  // std::bad_alloc if there is no memory for it, and every later one nullptr.
   const RunMass* run_mass() const;
 
  private:

@@ -8,10 +8,10 @@
 
 namespace bombsight {
 
-std::string format_best_line(std::span<const Pair> pairs, std::int32_t score,
-                             std::int32_t core_size) {
-  // Wide enough for two 32-bit values with their blanks, and for the ratio of any 32-bit score
-  // to any core size; snprintf would cut rather than overrun anyway.
+std::string format_best_line(std::span<const Pair> pairs, Score score, std::int32_t core_size) {
+  // Wide enough for two 32-bit values with their blanks, and for the ratio of any score to any
+  // core size (at most 20 digits before the point); snprintf would cut rather than overrun
+  // anyway.
   char field[64];
   std::string line;
   for (std::size_t r = 0; r < pairs.size(); ++r) {
@@ -30,7 +30,7 @@ std::string format_best_line(std::span<const Pair> pairs, std::int32_t score,
   return line;
 }
 
-bool record_candidate(BestTable& table, std::span<const Pair> pairs, std::int32_t score,
+bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score,
                       std::int32_t core_size, std::FILE* out) {
   assert(pairs.size() <= static_cast<std::size_t>(max_generators));
   // The last row starts at 0, so a score of 0 or less never enters, and a newcomer that only ties

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "score/score.h"
 #include "search/generator.h"
 
 namespace bombsight {
@@ -14,7 +15,7 @@ inline constexpr int best_table_rows = 20;
 
 // One ranked candidate; an empty row is all zero.
 struct BestEntry {
-  std::int32_t score = 0;
+  Score score = 0;
   std::array<Pair, max_generators> pairs{};
 };
 
@@ -23,13 +24,12 @@ using BestTable = std::array<BestEntry, best_table_rows>;
 
 // The line that shows a candidate, as a progress line and as a row of a listing: the first
 // generator's increment, each further generator's offset and increment, and score / core_size.
-std::string format_best_line(std::span<const Pair> pairs, std::int32_t score,
-                             std::int32_t core_size);
+std::string format_best_line(std::span<const Pair> pairs, Score score, std::int32_t core_size);
 
 // Offers a scored candidate to the table. If it beats the last row, it is ranked below every row
 // with the same or a higher score, its progress line is written to `out` and `out` is flushed.
 // Returns whether it entered.
-bool record_candidate(BestTable& table, std::span<const Pair> pairs, std::int32_t score,
+bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score,
                       std::int32_t core_size, std::FILE* out);
 
 // Writes the filled rows of the table to `out`, best first, one line each; nothing if none is

@@ -19,7 +19,7 @@ constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
 
 struct LineCase {
   std::vector<Pair> pairs;
-  std::int32_t score;
+  Score score;
   std::int32_t core_size;
   std::string line;
 };
@@ -37,6 +37,9 @@ TEST(FormatBestLine, Layouts) {
        "-2147483648 2147483647 -1     -> 2147483647.000000\n"},
       // The first generator's offset is never shown, whatever it holds.
       {{{999, 3}, {1, 2}, {-5, 12345}}, 3, 3, "3     1     2     -5    12345  -> 1.000000\n"},
+      // Scores beyond 32 bits are divided whole.
+      {{{0, 7}}, 4294967301, 1000000, "7      -> 4294.967301\n"},
+      {{{0, 1073741823}}, 16793991214, 2147483646, "1073741823  -> 7.820312\n"},
   };
   for (const LineCase& c : cases) {
     EXPECT_EQ(format_best_line(c.pairs, c.score, c.core_size), c.line);
@@ -46,13 +49,13 @@ TEST(FormatBestLine, Layouts) {
 // Candidates told apart by their increment; the offset of the second generator is unreduced.
 std::vector<Pair> candidate(std::int32_t id) { return {{77, id}, {-9000, 2 * id}}; }
 
-std::string line_of(std::int32_t id, std::int32_t score) {
+std::string line_of(std::int32_t id, Score score) {
   return format_best_line(candidate(id), score, 1000);
 }
 
 class RecordCandidate : public testing::Test {
  protected:
-  bool record(std::int32_t id, std::int32_t score) {
+  bool record(std::int32_t id, Score score) {
     return record_candidate(table_, candidate(id), score, 1000, console_.out());
   }
   // The increments that identify the candidates in rows 0 to 19; 0 for an empty row.
@@ -150,6 +153,46 @@ TEST_F(RecordCandidate, LowerThanFullTableIsDropped) {
   EXPECT_EQ(console_.text(), before + line_of(52, 102));
   EXPECT_EQ(ranking()[19], 52);
   EXPECT_EQ(table_[18].score, 102);
+}
+
+// Scores that 32 bits would wrap to negative values or to ties with small ones rank, tie and
+// print by their whole value.
+TEST_F(RecordCandidate, ScoresBeyond32BitsKeepTheirOrder) {
+  constexpr Score two_to_31 = Score{1} << 31;
+  constexpr Score two_to_32 = Score{1} << 32;
+  struct Arrival {
+    std::int32_t id;
+    Score score;
+  };
+  const Arrival arrivals[] = {{1, two_to_31 + 1}, {2, 5},
+                              {3, two_to_32 + 5}, {4, two_to_32 + 5},
+                              {5, two_to_31 - 1}, {6, 3 * two_to_32}};
+  std::string lines;
+  for (const Arrival& a : arrivals) {
+    EXPECT_TRUE(record(a.id, a.score)) << a.id;
+    lines += line_of(a.id, a.score);
+  }
+  EXPECT_EQ(console_.text(), lines);
+  const std::vector<std::int32_t> expected = {6, 3, 4, 1, 5, 2, 0, 0, 0, 0,
+                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(ranking(), expected);
+  EXPECT_EQ(line_of(4, two_to_32 + 5), "4     -9000 8      -> 4294967.301000\n");
+
+  // Once every row holds 2^32 + 5 or more, neither lower scores nor ties with the last row enter.
+  for (std::int32_t id = 7; id <= 23; ++id) EXPECT_TRUE(record(id, two_to_32 + 5));
+  EXPECT_EQ(table_.back().score, two_to_32 + 5);
+  EXPECT_FALSE(record(24, 5));
+  EXPECT_FALSE(record(25, two_to_31 + 1));
+  EXPECT_FALSE(record(26, two_to_32 + 5));
+  EXPECT_TRUE(record(27, two_to_32 + 6));
+
+  MemoryConsole listing;
+  print_best_table(table_, 2, 1000, listing.out());
+  std::string rows = line_of(6, 3 * two_to_32) + line_of(27, two_to_32 + 6);
+  for (std::int32_t id : {3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}) {
+    rows += line_of(id, two_to_32 + 5);
+  }
+  EXPECT_EQ(listing.text(), rows);
 }
 
 TEST(PrintBestTable, EmptyTablePrintsNothing) {

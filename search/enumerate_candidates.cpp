@@ -2,32 +2,15 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
-
-#include "expr/compiled_expression.h"
-#include "expr/evaluate.h"
 
 namespace bombsight {
 namespace {
 
-// A generator's six texts, each compiled once: the loops evaluate them once per candidate or more.
-struct CompiledGenerator {
-  explicit CompiledGenerator(const Generator& g)
-      : offset_init(g.offset_init.data()),
-        offset_cond(g.offset_cond.data()),
-        offset_step(g.offset_step.data()),
-        increment_init(g.increment_init.data()),
-        increment_cond(g.increment_cond.data()),
-        increment_step(g.increment_step.data()) {}
-  CompiledExpression offset_init, offset_cond, offset_step;
-  CompiledExpression increment_init, increment_cond, increment_step;
-};
-
 class Enumeration {
  public:
-  Enumeration(const RunSetup& run, const CandidateVisitor& visit) : run_(run), visit_(visit) {
-    for (int g = 0; g < run.generator_count; ++g) compiled_.emplace_back(run.generators[g]);
-  }
+  Enumeration(const RunSetup& run, std::span<const CandidateLoops::Compiled> compiled,
+              Variables& vars, const CandidateVisitor& visit)
+      : run_(run), compiled_(compiled), vars_(vars), visit_(visit) {}
 
   // Runs the loops of generator `depth` and of every generator after it. Returns false once a
   // text has failed, leaving it in failed_.
@@ -37,7 +20,7 @@ class Enumeration {
       return true;
     }
     const Generator& g = run_.generators[depth];
-    const CompiledGenerator& c = compiled_[static_cast<std::size_t>(depth)];
+    const CandidateLoops::Compiled& c = compiled_[static_cast<std::size_t>(depth)];
     Pair& pair = pairs_[depth];
     std::int32_t condition = 0;
     if (!evaluate_into(c.offset_init, g.offset_init, pair.offset)) return false;
@@ -59,24 +42,41 @@ class Enumeration {
  private:
   bool evaluate_into(const CompiledExpression& code, const ExpressionText& text,
                      std::int32_t& destination) {
-    if (code.run(destination) == eval_ok) return true;
+    if (code.run(destination, vars_) == eval_ok) return true;
     failed_ = &text;
     return false;
   }
 
   const RunSetup& run_;
+  std::span<const CandidateLoops::Compiled> compiled_;
+  Variables& vars_;
   const CandidateVisitor& visit_;
-  std::vector<CompiledGenerator> compiled_;
   std::array<Pair, max_generators> pairs_{};
   const ExpressionText* failed_ = nullptr;
 };
 
 }  // namespace
 
-const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit) {
-  Enumeration enumeration(run, visit);
+CandidateLoops::Compiled::Compiled(const Generator& g)
+    : offset_init(g.offset_init.data()),
+      offset_cond(g.offset_cond.data()),
+      offset_step(g.offset_step.data()),
+      increment_init(g.increment_init.data()),
+      increment_cond(g.increment_cond.data()),
+      increment_step(g.increment_step.data()) {}
+
+CandidateLoops::CandidateLoops(const RunSetup& run) : run_(run) {
+  for (int g = 0; g < run.generator_count; ++g) compiled_.emplace_back(run.generators[g]);
+}
+
+const ExpressionText* CandidateLoops::run(Variables& vars, const CandidateVisitor& visit) const {
+  Enumeration enumeration(run_, compiled_, vars, visit);
   enumeration.run_loops(0);
   return enumeration.failed();
+}
+
+const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit) {
+  return CandidateLoops(run).run(variables, visit);
 }
 
 }  // namespace bombsight

@@ -1,8 +1,10 @@
 #include "search/parallel_search.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,8 +36,16 @@ class StepFilter {
   std::vector<bool> bits_ = std::vector<bool>(std::size_t{1} << 16);
 };
 
-// Everything the parallel search keeps while it runs. It outlives the search itself: whichever way
-// the program ends, even by exit() from the break prompt, its destructor stops the workers first.
+// Everything the parallel search keeps while it runs. Whichever way the search ends, by its last
+// candidate, by an exception thrown at the break prompt or by one that a scorer ran into, its
+// destructor stops the workers before anything else of it goes.
+//
+// Who owns what: the search thread alone runs the loops and the evaluator, writes the results
+// table and the console, and keeps the memo, the memo keys and the step filter. The scoring
+// tables are shared read-only, but for the bound's table that the first scorer needing it makes
+// under a once-flag. Each scorer belongs to one thread; the limit's threshold is written by the
+// search thread alone and read by every scorer. The batches pass between the threads as the pool
+// describes.
 class ParallelSearch {
  public:
   ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads)
@@ -158,16 +168,21 @@ class ParallelSearch {
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
 };
 
-std::optional<ParallelSearch> parallel_search;
-
 }  // namespace
 
-const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
-                                         int threads) {
-  parallel_search.emplace(run, table, out, threads);
-  const ExpressionText* failed = parallel_search->run();
-  parallel_search.reset();
-  return failed;
+std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
+                                                        std::FILE* out, int threads) {
+  std::optional<ParallelSearch> search;
+  // Only here, before the first candidate, may the search give way to the model: once a line is
+  // out, starting again would print it twice.
+  try {
+    search.emplace(run, table, out, threads);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+  return search->run();
 }
 
 }  // namespace bombsight

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 
 #include "search/best_table.h"
 #include "search/generator.h"
@@ -9,11 +10,13 @@ namespace bombsight {
 
 // Scores every candidate of the run on all cores and offers each to `table`, whose progress lines
 // go to `out`, strictly in the order the loops produce them; a pending break is taken between
-// candidates. Returns like enumerate_candidates(), once every candidate before a failed text has
-// been offered. Throws before the first candidate if the fast scorers cannot be set up (no
-// memory or no threads for them). `threads` score in all, the calling thread among them; 0 stands
-// for one per core.
-const ExpressionText* search_in_parallel(const RunSetup& run, BestTable& table, std::FILE* out,
-                                         int threads);
+// candidates. Returns what enumerate_candidates() does, once every candidate before a failed text
+// has been offered; or nothing, having offered no candidate, when the fast scorers cannot be set
+// up (no memory or no threads for them). Once under way it throws what the search thread or a
+// worker ran into, the workers stopped, and what is on `out` then is what the whole search
+// would have written up to there. `threads` score in all, the calling thread among them; 0
+// stands for one per core.
+std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
+                                                        std::FILE* out, int threads);
 
 }  // namespace bombsight

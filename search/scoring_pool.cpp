@@ -31,12 +31,28 @@ ScoringPool::ScoringPool(const ScoringTables& tables, ScoreLimit& limit, int gen
   for (int i = 0; i < worker_count; ++i) {
     scorers_.push_back(std::make_unique<FastScorer>(tables));
   }
-  for (auto& scorer : scorers_) {
-    workers_.emplace_back([this, &scorer] { work(*scorer); });
+  workers_.reserve(scorers_.size());
+  try {
+    for (auto& scorer : scorers_) {
+      workers_.emplace_back([this, &scorer] {
+        // What the worker's scoring threw is in its batch already; anything else only leaves
+        // the other threads to score without it.
+        try {
+          work(*scorer);
+        } catch (...) {
+        }
+      });
+    }
+  } catch (...) {
+    // A thread left joinable would end the program as its std::thread goes.
+    stop_workers();
+    throw;
   }
 }
 
-ScoringPool::~ScoringPool() {
+ScoringPool::~ScoringPool() { stop_workers(); }
+
+void ScoringPool::stop_workers() {
   stopping_ = true;
   limit_.cancelled = true;
   wake_sleepers();
@@ -54,7 +70,15 @@ void ScoringPool::wake_sleepers() {
   wake_.notify_all();
 }
 
-bool ScoringPool::front_ready() const { return front().ready_.load(std::memory_order_acquire); }
+bool ScoringPool::front_ready() const {
+  return batches_[taken_ % batch_count]->ready_.load(std::memory_order_acquire);
+}
+
+const ScoringPool::Batch& ScoringPool::front() const {
+  const Batch& batch = *batches_[taken_ % batch_count];
+  if (batch.failure_) std::rethrow_exception(batch.failure_);
+  return batch;
+}
 
 void ScoringPool::pop() {
   Batch& batch = *batches_[taken_ % batch_count];
@@ -71,11 +95,17 @@ bool ScoringPool::score_next(FastScorer& scorer) {
     if (ticket >= published_.load(std::memory_order_acquire)) return false;
   } while (!claimed_.compare_exchange_weak(ticket, ticket + 1));
   Batch& batch = *batches_[ticket % batch_count];
-  for (std::size_t i = 0; i < batch.size_; ++i) {
-    if (batch.known_[i]) continue;
-    const std::int64_t moves = scorer.stats().moves;
-    batch.results_[i] = scorer.score(batch.pairs(i), limit_);
-    batch.costly_[i] = scorer.stats().moves - moves >= costly_moves;
+  try {
+    for (std::size_t i = 0; i < batch.size_; ++i) {
+      if (batch.known_[i]) continue;
+      const std::int64_t moves = scorer.stats().moves;
+      batch.results_[i] = scorer.score(batch.pairs(i), limit_);
+      batch.costly_[i] = scorer.stats().moves - moves >= costly_moves;
+    }
+  } catch (...) {
+    batch.failure_ = std::current_exception();
+    batch.ready_.store(true, std::memory_order_release);
+    throw;
   }
   batch.ready_.store(true, std::memory_order_release);
   return true;

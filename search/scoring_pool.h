@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,10 +20,27 @@ namespace bombsight {
 // fills batches of candidates and takes their results back strictly in the order it filled them;
 // worker threads, and the search thread itself whenever it would otherwise wait, score them in
 // between. Batches keep the threads from meeting once per candidate.
+//
+// The batches live in batch_count slots, used in turn; batch number n lives in slot
+// n % batch_count. A slot goes round in four hands:
+// 1. Free, after pop() (or at the start): the search thread alone fills it through next_batch()
+//    and add(). No scorer looks at it, since no ticket for it is published.
+// 2. submit() publishes it: published_ becomes n + 1 (a release), and from then on the search
+//    thread leaves it alone until it is ready.
+// 3. The scorer, worker or search thread, that wins ticket n from claimed_ owns it alone: it reads
+//    the candidates and writes their results, then sets ready_ (a release).
+// 4. Once it is the oldest (taken_ == n) and front_ready() has seen ready_ (an acquire), the
+//    search thread reads the results and pop() frees the slot again.
+// filled_ - taken_ never exceeds batch_count, so a slot is never filled while scored or unread.
+// A scorer whose scoring throws (memory ran out) marks the batch ready with the exception, which
+// front() throws again on the search thread: the results before that batch are all taken, none
+// after it. That scorer is not used again, as it may have stopped half way through a candidate.
+// filled_ and taken_ belong to the search thread; each scorer to one thread, own_scorer_ to the
+// search thread.
 class ScoringPool {
  public:
   // A candidate's outcome: its score, or nothing when it provably could not enter the table.
-  using Result = std::optional<std::int32_t>;
+  using Result = std::optional<Score>;
 
   static constexpr std::size_t batch_size = 64;
   // A candidate whose scoring went through this many moves is costly: a few microseconds, against
@@ -62,9 +80,12 @@ class ScoringPool {
     std::array<Result, batch_size> results_{};
     std::array<bool, batch_size> known_{};
     std::array<bool, batch_size> costly_{};
+    std::exception_ptr failure_;  // what scoring the batch threw, if it did
     std::atomic<bool> ready_{false};
   };
 
+  // Starts `worker_count` workers; throws std::system_error (or std::bad_alloc) if it cannot,
+  // with none of them left running.
   ScoringPool(const ScoringTables& tables, ScoreLimit& limit, int generator_count,
               int worker_count);
   // Cancels what is being scored and waits for the workers.
@@ -82,19 +103,21 @@ class ScoringPool {
   // Hands the filled batch over for scoring.
   void submit();
 
-  // The oldest submitted batch, once all of it is scored.
+  // The oldest submitted batch, once all of it is scored; front() throws what its scoring threw.
   bool front_ready() const;
-  const Batch& front() const { return *batches_[taken_ % batch_count]; }
+  const Batch& front() const;
   std::uint64_t front_number() const { return taken_; }
   void pop();
 
-  // Scores one waiting batch on the calling (search) thread; false if none was waiting.
+  // Scores one waiting batch on the calling (search) thread; false if none was waiting. Throws
+  // what scoring threw.
   bool help();
 
  private:
   bool score_next(FastScorer& scorer);
   void work(FastScorer& scorer);
   void wake_sleepers();
+  void stop_workers();
 
   ScoreLimit& limit_;
   std::vector<std::unique_ptr<Batch>> batches_;

@@ -11,16 +11,19 @@ namespace bombsight {
 
 // The whole search of a run: every candidate is scored and offered to `table`, whose progress
 // lines go to `out`, in the order the loops produce them. A pending break is taken before each
-// candidate. A text that fails to evaluate ends the program with status 1 and "Expression error"
-// on standard error, after every candidate before it has been offered. Scoring runs on every
-// core, with `core` (one byte per cell) as the fallback should the faster scorers not fit in
-// memory. `threads` score in all, this one among them; 0 stands for one per core.
-void search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core, std::FILE* out,
-            int threads = 0);
+// candidate. Returns nullptr once every candidate has been offered, or the first text that failed
+// to evaluate, after every candidate before it has been offered. Scoring runs on every core, with
+// `core` (one byte per cell) as the fallback should the faster scorers not fit in memory or find
+// no threads. `threads` score in all, this one among them; 0 stands for one per core. Throws
+// RunStopped when the player quits or output fails, and std::bad_alloc when memory runs out once
+// the first candidate is under way; what is on `out` then is what the whole search would have
+// written up to there.
+const ExpressionText* search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
+                             std::FILE* out, int threads = 0);
 
 // The same search with the straightforward cell-by-cell scorer on `core`, on this thread only:
 // the model whose output search() reproduces byte for byte.
-void search_with_model(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                       std::FILE* out);
+const ExpressionText* search_with_model(const RunSetup& run, BestTable& table,
+                                        std::span<std::uint8_t> core, std::FILE* out);
 
 }  // namespace bombsight

@@ -1,4 +1,6 @@
-// The break key on a real terminal: Ctrl-C is typed as byte 3 and the terminal raises SIGINT.
+// The break key on a real terminal: Ctrl-C is typed as byte 3 and the terminal raises SIGINT. A
+// search that runs for over a second also draws its status line there, which status_line_test
+// covers: what is compared here is the rest.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -6,6 +8,7 @@
 
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
+#include "tests/status_line_bytes.h"
 
 namespace bombsight {
 namespace {
@@ -47,7 +50,7 @@ TEST(BreakKey, ContinuingChangesNothing) {
   ASSERT_TRUE(exited_with(session.wait_exit(120), 0));
 
   // The break's listing and question stand between two lines of the uninterrupted run.
-  std::string output = session.output();
+  std::string output = split_status(session.output()).rest;
   std::size_t begin = output.find(best_so_far);
   std::size_t end = output.find(question);
   ASSERT_NE(begin, std::string::npos);
@@ -70,7 +73,7 @@ TEST(BreakKey, QuitAnswersEndTheProgramAtOnce) {
     start_and_break(session, long_sweep);
     session.type(answer);
     EXPECT_TRUE(exited_with(session.wait_exit(30), 0)) << answer;
-    const std::string& output = session.output();
+    const std::string output = split_status(session.output()).rest;
     EXPECT_EQ(output.substr(output.size() - question.size()), question) << answer;
   }
 }
@@ -83,7 +86,8 @@ TEST(BreakKey, EmptyTableShowsThePromptWithinASecond) {
   session.press_ctrl_c();
   // The search prints nothing, so the break must be taken between candidates.
   ASSERT_TRUE(session.wait_for(question, 1, from));
-  EXPECT_EQ(session.output().substr(from), std::string(best_so_far) + std::string(question));
+  EXPECT_EQ(split_status(session.output().substr(from)).rest,
+            std::string(best_so_far) + std::string(question));
   session.type("q\n");
   EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
 }
@@ -106,7 +110,7 @@ TEST(BreakKey, EndOfInputAtThePromptEndsTheProgram) {
   start_and_break(session, endless_empty);
   session.type("\x04");  // ^D: end of input on a terminal
   EXPECT_TRUE(exited_with(session.wait_exit(30), 0));
-  const std::string& output = session.output();
+  const std::string output = split_status(session.output()).rest;
   EXPECT_EQ(output.substr(output.size() - question.size() - 1), std::string(question) + "\n");
 }
 

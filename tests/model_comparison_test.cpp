@@ -44,6 +44,18 @@ TEST(ModelComparison, BombersWithStepsOfTheirOwn) {
   }
 }
 
+TEST(ModelComparison, ScoresBeyond32Bits) {
+  // A million cells: every step's score passes 2^31, and the ranking, its ties and the cuts
+  // against the last row all deal in such scores.
+  for (const char* dialog : {
+           "1000000\n\nc=1,c<8,c=c+1\n\n",
+           "1000000\n100\na=16,a<2000,a=a+16\nb=200000,b<1000000,b=b+400000\na\n\n",
+           "1000000\n100\na=16,a<1000,a=a+64\nb=0,b<1000000,b=b+250000\nc=32,c<1000,c=c+96\n\n",
+       }) {
+    expect_same_run(dialog);
+  }
+}
+
 // A random specification: a single expression or a loop, over values that stress the scorers.
 std::string random_spec(std::mt19937& random, char variable, int core_size) {
   auto value = [&]() -> std::string {

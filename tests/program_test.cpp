@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(Search, ProgramTranscript,
                                          Transcript{"init_sees_variables", 0},
                                          Transcript{"inner_assignment_advances_outer_loop", 0},
                                          Transcript{"faulty_step_after_first_pass", 1},
-                                         Transcript{"faulty_offset_without_line_feed", 1}),
+                                         Transcript{"faulty_offset_without_line_feed", 1},
+                                         // Scores beyond 32 bits, as bombsight-model gives
+                                         // them: on the largest core it takes nearly a minute,
+                                         // too long for the model comparisons.
+                                         Transcript{"million_cells", 0},
+                                         Transcript{"largest_core", 0},
+                                         Transcript{"largest_even_core", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, SearchWithAnEndlessConditionRunsUntilStopped) {
@@ -135,6 +141,11 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
            try_help},
       {{"--help=me"}, 2, "", "bombsight: option '--help' takes no value\n" + try_help},
       {{"--report"}, 2, "", "bombsight: option '--report' needs a value\n" + try_help},
+      // The way Windows programs are asked for help.
+      {{"/?"},
+       on_wine ? 0 : 2,
+       on_wine ? "Usage: bombsight [OPTION]...\n" : "",
+       on_wine ? "" : "bombsight: unexpected argument '/?'\n" + try_help},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -149,6 +160,85 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
       EXPECT_EQ(result.out, "");
     }
   }
+}
+
+// `text` as UTF-16, little or big end first, with its byte-order mark: what Windows PowerShell 5
+// writes with > and Out-File.
+std::string utf16(std::string_view text, bool little_end) {
+  std::string bytes = little_end ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : text) {
+    bytes += little_end ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+// Dialog files as Windows tools write them. A UTF-8 byte-order mark at the start of the input is
+// skipped; UTF-16 is refused before an answer is taken; a mark anywhere else is the bytes it
+// always was.
+TEST(Program, ReadsDialogFilesAsWindowsToolsWriteThem) {
+  const std::string dialog = "\n\na=1,a<30,a=a+1\n\n";
+  const std::string crlf_dialog = "\r\n\r\n3044\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::optional<std::string> same_as;  // the input that gives the same run; none: refused
+  } cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + dialog, dialog},
+      {"UTF-8 mark, CR LF lines", "\xEF\xBB\xBF" + crlf_dialog, crlf_dialog},
+      {"UTF-8 mark and nothing else", "\xEF\xBB\xBF", ""},
+      {"UTF-16LE", utf16(dialog, true), std::nullopt},
+      {"UTF-16BE", utf16(dialog, false), std::nullopt},
+      {"UTF-16LE, CR LF lines", utf16(crlf_dialog, true), std::nullopt},
+      // Ending the dialog, as any answer beginning with a byte of 128 or more does.
+      {"UTF-8 mark on a later line",
+       "\n\n\xEF\xBB\xBF"
+       "3044\n\n",
+       "\n\n\n"},
+      {"UTF-16 mark on a later line",
+       "\n\n\xFF\xFE"
+       "3044\n\n",
+       "\n\n\n"},
+      // The size is read up to the first byte that is no digit.
+      {"UTF-8 mark in an answer",
+       "80\xEF\xBB\xBF"
+       "00\n\n3044\n\n",
+       "80\n\n3044\n\n"},
+      {"UTF-16 mark in an answer", "80\xFF\xFE\n\n3044\n\n", "80\n\n3044\n\n"},
+      // No number, so the core size is asked again.
+      {"the start of a mark",
+       "\xEF\xBB"
+       "80\n\n3044\n\n",
+       "x80\n\n3044\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = run_program(BOMBSIGHT_BINARY, c.input);
+    if (!c.same_as) {
+      EXPECT_EQ(result.out,
+                "bombsight 1.0 - finds the best bombing steps for Core War\n\nCore size: [8000] ");
+      EXPECT_EQ(result.err,
+                "Standard input is UTF-16 text: save the dialog file as UTF-8 or ANSI instead "
+                "(Notepad: Save As, Encoding; PowerShell: Out-File -Encoding ascii)\n");
+      EXPECT_EQ(result.status, 1);
+    } else {
+      const ProgramResult same = run_program(BOMBSIGHT_BINARY, *c.same_as);
+      EXPECT_EQ(result.out, same.out);
+      EXPECT_EQ(result.err, same.err);
+      EXPECT_EQ(result.status, same.status);
+      EXPECT_NE(result.out.find("The best:\n"), std::string::npos);
+    }
+  }
+}
+
+// The Windows convention for text files, kept: a Ctrl-Z byte ends the input there.
+TEST(Program, CtrlZEndsADialogFileOnWindows) {
+  if (!on_wine) GTEST_SKIP() << "a Windows convention";
+  const ProgramResult result = run_program(BOMBSIGHT_BINARY,
+                                           "\n\n3044\n\x1A"
+                                           "5\n7\n\n");
+  const ProgramResult ended = run_program(BOMBSIGHT_BINARY, "\n\n3044\n");
+  EXPECT_EQ(result.out, ended.out);
+  EXPECT_EQ(result.status, 0);
 }
 
 // However many threads score, the candidates are offered in the order the loops make them.
@@ -301,6 +391,28 @@ TEST_F(ReportOption, NoPageWithoutARanking) {
   EXPECT_EQ(listing(), "");
 }
 
+// A quit at the break prompt, by "q" or at the end of input, ends with the best so far: so does
+// the page, which ranks what the prompt listed last.
+TEST_F(ReportOption, AQuitWritesTheBestSoFar) {
+  for (const char* quit : {"", "q\n"}) {
+    SCOPED_TRACE(quit);
+    ProgramLimits limits;
+    limits.interrupt_after_seconds = 0.5;
+    limits.arguments = {"--report", path("best.html")};
+    const ProgramResult result =
+        run_program(BOMBSIGHT_BINARY, "1000\n\na=1,1,a=a+1\n\n" + std::string(quit), limits);
+    EXPECT_EQ(result.status, 0);
+    const std::size_t shown = result.out.rfind("The best so far:\n");
+    ASSERT_NE(shown, std::string::npos) << result.out;
+    const std::size_t question = result.out.find("(c)ontinue or (q)uit? ", shown);
+    const std::size_t listed = occurrences(result.out.substr(shown, question - shown), "\n") - 1;
+    const std::string page = read_file(path("best.html"));
+    EXPECT_NE(page.find("The best so far: the search was stopped"), std::string::npos);
+    EXPECT_EQ(occurrences(page, "<figure class=\"pattern\""), listed);
+    EXPECT_EQ(listing(), "best.html ");
+  }
+}
+
 // However large the core and long the patterns, the page is drawn to bounds it states.
 TEST_F(ReportOption, StaysSmallOnALargeCore) {
   const ProgramResult result =
@@ -321,9 +433,14 @@ TEST_F(ReportOption, TheSamePageOnWindows) {
                               path("linux.html") + "' < '" + path("dialog.txt") + "' > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_EQ(run_with_report(dialog, path("windows.html")).status, 0);
-  const std::regex time_spent("<td id=\"time-spent\">[^<]*</td>");
-  const auto without_time = [&](const std::string& page) {
-    return std::regex_replace(page, time_spent, "<td id=\"time-spent\"></td>");
+  // The time spent, the one thing that differs, taken out of the page.
+  const auto without_time = [](std::string page) {
+    const std::string cell = "<td id=\"time-spent\">";
+    const std::size_t start = page.find(cell);
+    if (start != std::string::npos) {
+      page.erase(start + cell.size(), page.find("</td>", start) - start - cell.size());
+    }
+    return page;
   };
   const std::string linux_page = without_time(read_file(path("linux.html")));
   ASSERT_NE(linux_page.find("<td id=\"time-spent\"></td>"), std::string::npos);

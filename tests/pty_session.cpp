@@ -34,13 +34,15 @@ Clock::time_point after(double seconds) {
 
 }  // namespace
 
-PtySession::PtySession(const std::string& path) {
+PtySession::PtySession(const std::string& path, bool echo,
+                       const std::vector<std::string>& arguments) {
   termios settings = {};
   cfmakeraw(&settings);
   // Lines are still edited by the terminal (so ^D ends the input) and Ctrl-C still interrupts.
   settings.c_lflag |= ICANON | ISIG;
   // Keep typed-ahead answers when Ctrl-C is pressed, so a test can press it at any moment.
   settings.c_lflag |= NOFLSH;
+  if (echo) settings.c_lflag |= ECHO;
   settings.c_iflag |= ICRNL;
   settings.c_cc[VINTR] = 3;
   settings.c_cc[VEOF] = 4;
@@ -48,7 +50,11 @@ PtySession::PtySession(const std::string& path) {
   pid_ = forkpty(&master_, nullptr, &settings, nullptr);
   if (pid_ < 0) std::abort();
   if (pid_ == 0) {
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
 }

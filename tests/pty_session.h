@@ -4,15 +4,20 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bombsight {
 
 // A program running on a pseudo-terminal of its own, typed at and read as a user would. The
-// terminal neither echoes input nor rewrites line ends, so what is read is exactly what the
-// program wrote; Ctrl-C (byte 3) still raises SIGINT through the terminal's line discipline.
+// terminal does not rewrite line ends and, unless asked to, does not echo input, so what is read is
+// exactly what the program wrote; Ctrl-C (byte 3) still raises SIGINT through the terminal's line
+// discipline. Standard output and standard error are both the terminal.
 class PtySession {
  public:
-  explicit PtySession(const std::string& path);
+  // Runs `path` with `arguments`. With `echo`, what is typed shows as a user's terminal shows it,
+  // byte 3 of Ctrl-C included.
+  explicit PtySession(const std::string& path, bool echo = false,
+                      const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

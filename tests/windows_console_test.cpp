@@ -66,6 +66,15 @@ std::optional<int> close_window(TmuxSession& session) {
   return session.wait_exit(30);
 }
 
+// What the program writes with `dialog` piped in, standard output to a pipe.
+std::string piped_output(std::initializer_list<std::string_view> dialog) {
+  std::string piped;
+  for (std::string_view line : dialog) piped += std::string(line) + "\n";
+  ProgramLimits limits;
+  limits.timeout_seconds = 300;
+  return run_program(BOMBSIGHT_BINARY, piped, limits).out;
+}
+
 // The part of `text` after the last `heading`, up to the first empty line.
 std::string section_after(const std::string& text, std::string_view heading) {
   std::size_t begin = text.rfind(heading);
@@ -100,11 +109,7 @@ TEST(WindowsConsole, ContinuingEndsWithTheUninterruptedRanking) {
   // Few new best lines over a few seconds of search: the break lands in the middle of it.
   const std::initializer_list<std::string_view> dialog = {
       "", "", "a=3000,a>1,a=a-2", "b=1,b<8000,b=b+50", "a*3", ""};
-  std::string piped;
-  for (std::string_view line : dialog) piped += std::string(line) + "\n";
-  ProgramLimits limits;
-  limits.timeout_seconds = 300;
-  const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, piped, limits).out;
+  const std::string uninterrupted = piped_output(dialog);
   ASSERT_TRUE(uninterrupted.find("The best:\n") != std::string::npos);
 
   auto session = start_search(dialog);
@@ -129,6 +134,48 @@ TEST(WindowsConsole, EveryCtrlCAsksAgain) {
   ASSERT_TRUE(break_until_asked(*session, 2));
   answer(*session, {"q"});
   EXPECT_EQ(close_window(*session), 0);
+}
+
+// The status line, drawn on the console while a search of some seconds runs, leaves the screen as
+// a run without it: the lines from the search's start on are a pipe's.
+TEST(WindowsConsole, StatusLineShowsWhileTheSearchRunsAndLeavesNoTrace) {
+  const std::initializer_list<std::string_view> dialog = {
+      "", "", "a=3,a<8000,a=a+21", "b=0,b<8000,b=b+1600", "c=5,c<8000,c=c+21", ""};
+  const std::string uninterrupted = piped_output(dialog);
+
+  auto session = start_search(dialog);
+  ASSERT_TRUE(session->wait_for(" of 725,805 candidates | ", 120)) << session->screen();
+  ASSERT_TRUE(session->wait_for(hold, 300));
+  const std::string screen = session->screen();
+  EXPECT_EQ(screen.find(" candidates"), std::string::npos) << screen;
+  const std::size_t from = screen.find(hit_break);
+  const std::size_t to = screen.find(hold);
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_EQ(screen.substr(from, to - from),
+            uninterrupted.substr(uninterrupted.find(hit_break)) + "\n");
+  EXPECT_EQ(close_window(*session), 0);
+}
+
+// The status line is erased before the break prompt and drawn again once the answer is typed.
+TEST(WindowsConsole, StatusLineMakesWayForTheBreakPrompt) {
+  auto session = start_search({"200", "", "a=1,1,a=a+1", ""});
+  ASSERT_TRUE(session->wait_for(" candidates", 60)) << session->screen();
+  ASSERT_TRUE(break_until_asked(*session, 1));
+  std::string screen = session->screen();
+  EXPECT_EQ(screen.find(" candidates"), std::string::npos) << screen;
+  answer(*session, {"c"});
+  ASSERT_TRUE(session->wait_for(" candidates", 30)) << session->screen();
+  ASSERT_TRUE(break_until_asked(*session, 2));
+  screen = session->screen();
+  EXPECT_EQ(screen.find(" candidates"), std::string::npos) << screen;
+  answer(*session, {"q"});
+  EXPECT_EQ(close_window(*session), 0);
+  screen = session->screen();
+  EXPECT_NE(
+      screen.find(std::string(hit_break) + "\n" + std::string(best_so_far) + std::string(question) +
+                  " c\n" + std::string(best_so_far) + std::string(question) + " q\n"),
+      std::string::npos)
+      << screen;
 }
 
 TEST(WindowsConsole, CtrlCDuringTheDialogEndsTheProgram) {

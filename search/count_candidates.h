@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "expr/evaluate.h"
+#include "search/enumerate_candidates.h"
+
+namespace bombsight {
+
+// Asked every so many candidates with the number counted so far: whether to count on.
+using CountGoOn = std::function<bool(std::uint64_t counted)>;
+
+// How many candidates `loops` produce when run without scoring from `vars`, the variables as the
+// search starts with them: the search's own number once it has offered them all, a failed text
+// ending both at the same place. Empty if `go_on` stopped the count first. The loops cost about
+// 30 ns a candidate, so a few seconds count hundreds of millions.
+std::optional<std::uint64_t> count_candidates(const CandidateLoops& loops, Variables vars,
+                                              const CountGoOn& go_on);
+
+// How many candidates go by between two questions to `go_on`: a thousandth of a second or so.
+inline constexpr std::uint64_t count_question_interval = 1 << 15;
+
+}  // namespace bombsight

@@ -1,0 +1,168 @@
+#include "status/status_thread.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "console/status_line.h"
+#include "expr/evaluate.h"
+#include "search/candidates_taken.h"
+#include "search/count_candidates.h"
+#include "search/enumerate_candidates.h"
+#include "status/pace.h"
+#include "status/status_text.h"
+
+namespace bombsight {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A search that ends within a second looks as it always did. Counting starts a little earlier, so
+// the first line drawn usually has its total, and a search that ends sooner is not slowed by it.
+constexpr Clock::duration count_after = 750ms;
+constexpr Clock::duration show_after = 1s;
+constexpr Clock::duration redraw_every = 250ms;
+// A count that takes longer is given up, and the line goes on without a total: the search may be
+// endless, and counting takes a core from it.
+constexpr Clock::duration longest_count = 5s;
+
+// The threads of the status line and what they use: a copy of the run, so that they depend on
+// nothing that could end before they do, and the loops compiled from it on the search thread. The
+// count runs on a thread of its own, so that neither it nor the drawing waits for the other: a
+// slow terminal must not hold the count up.
+class SearchStatus {
+ public:
+  explicit SearchStatus(const RunSetup& run)
+      : run_(run),
+        loops_(run_),
+        start_variables_(variables),
+        started_(Clock::now()),
+        paused_before_(status_line_paused_time()) {
+    // From the start, so that the first line drawn can tell the time left.
+    pace_.note(0, candidates_taken());
+    counter_ = std::thread([this] { count(); });
+    try {
+      drawer_ = std::thread([this] { draw(); });
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+
+  ~SearchStatus() { stop(); }
+
+  SearchStatus(const SearchStatus&) = delete;
+  SearchStatus& operator=(const SearchStatus&) = delete;
+
+ private:
+  void count() {
+    try {
+      if (!sleep_until(started_ + count_after)) return;
+      const Clock::time_point count_until = Clock::now() + longest_count;
+      const std::optional<std::uint64_t> total = count_candidates(
+          loops_, start_variables_,
+          [&](std::uint64_t) { return Clock::now() < count_until && !stopping(); });
+      if (total) {
+        total_ = *total;
+        counted_.store(true, std::memory_order_release);
+      }
+    } catch (const std::exception&) {
+      // No memory to count with: the line goes on without a total.
+    }
+  }
+
+  void draw() {
+    try {
+      for (Clock::time_point next = started_ + show_after; sleep_until(next);) {
+        const Clock::time_point now = Clock::now();
+        show_status_line(status_text(progress(now)));
+        next = now + redraw_every;
+      }
+    } catch (const std::exception&) {
+      // Out of memory for a line of text: the search goes on without its status.
+      close_status_line();
+    }
+  }
+
+  SearchProgress progress(Clock::time_point now) {
+    const std::uint64_t tried = candidates_taken();
+    // The break prompt's time is no search time.
+    const Clock::duration searching = now - started_ - (status_line_paused_time() - paused_before_);
+    pace_.note(std::chrono::duration<double>(searching).count(), tried);
+    SearchProgress progress{tried, std::nullopt, std::nullopt};
+    if (counted_.load(std::memory_order_acquire)) {
+      progress.total = total_;
+      if (tried <= total_) progress.seconds_left = pace_.seconds_for(total_ - tried);
+    }
+    return progress;
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (drawer_.joinable()) drawer_.join();
+    if (counter_.joinable()) counter_.join();
+  }
+
+  // Waits until `time`; false if the status is to end first.
+  bool sleep_until(Clock::time_point time) {
+    std::unique_lock lock(mutex_);
+    return !wake_.wait_until(lock, time, [this] { return stopping_; });
+  }
+
+  bool stopping() {
+    std::lock_guard lock(mutex_);
+    return stopping_;
+  }
+
+  const RunSetup run_;
+  const CandidateLoops loops_;
+  const Variables start_variables_;
+  const Clock::time_point started_;
+  const Clock::duration paused_before_;
+  // The count's, handed over once by counted_.
+  std::uint64_t total_ = 0;
+  std::atomic<bool> counted_ = false;
+  // The drawing thread's own.
+  Pace pace_;
+  // Tells the threads to end.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  // Started once everything above is in place.
+  std::thread counter_;
+  std::thread drawer_;
+};
+
+// Whichever way the program ends, even by exit() from the break prompt, its destructor stops the
+// threads. Besides their own, they read only the console's and the search's counters and locks,
+// which have nothing to undo on the way out.
+std::optional<SearchStatus> search_status;
+
+}  // namespace
+
+void start_search_status(const RunSetup& run) {
+  if (!open_status_line()) return;
+  try {
+    search_status.emplace(run);
+  } catch (const std::exception&) {
+    // No thread or no memory for one: the search runs as it would on a pipe.
+    close_status_line();
+  }
+}
+
+void end_search_status() {
+  search_status.reset();
+  close_status_line();
+}
+
+}  // namespace bombsight
