@@ -47,10 +47,11 @@ windows: needs-windows
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bombsight bombsight-model
 
 # The whole-program tests again, on the Windows programs under Wine, and the break key on Wine's
-# console.
-test-windows: needs-test-windows windows
+# console. The Linux program writes the report that the Windows program's must equal.
+test-windows: needs-test-windows all windows
 	@cmake -S . -B $(WINE_TEST_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DBOMBSIGHT_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) >/dev/null
+	  -DBOMBSIGHT_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) \
+	  -DBOMBSIGHT_LINUX_BINARY=$(CURDIR)/$(BUILD)/bombsight >/dev/null
 	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINE_TEST_BUILD) --output-on-failure -j $(JOBS)
 
@@ -66,16 +67,17 @@ test-package: needs-test-package package
 	ctest --test-dir $(BUILD) --output-on-failure -L package
 
 # Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, how fast
-# the status line counts candidates, then whole searches timed against bombsight-model, the same
-# program scoring cell by cell on one thread; then what a save of a kept search (--state) costs, and
-# the same searches with and without one.
+# the status line counts candidates, the report's page of each search, then whole searches timed
+# against bombsight-model, the same program scoring cell by cell on one thread; then what a save of a
+# kept search (--state) costs, and the same searches with and without one.
 bench: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench compare_programs \
-	  bombsight bombsight-model state_bench state_cost
+	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench report_bench \
+	  compare_programs bombsight bombsight-model state_bench state_cost
 	./$(BUILD)/bench/scorer_bench
 	./$(BUILD)/bench/moves_bench
 	./$(BUILD)/bench/count_bench
+	./$(BUILD)/bench/report_bench
 	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
 	./$(BUILD)/bench/state_bench
 	./$(BUILD)/bench/state_cost $(BUILD)/bombsight

@@ -7,7 +7,6 @@
 
 #include "bench/workloads.h"
 #include "expr/evaluate.h"
-#include "frontend/dialog.h"
 #include "score/fast_scorer.h"
 #include "search/best_table.h"
 #include "search/enumerate_candidates.h"
@@ -18,14 +17,8 @@ int main(int argc, char** argv) {
   std::printf("%-38s %10s %12s %12s %8s %9s\n", "workload", "candidates", "full moves",
               "moves gone", "share", "seconds");
   for (const Workload& w : workloads) {
-    // Only the workloads whose names start with one of the arguments, if any are given.
-    bool wanted = argc == 1;
-    for (int i = 1; i < argc; ++i)
-      wanted = wanted || std::strncmp(w.name, argv[i], std::strlen(argv[i])) == 0;
-    if (!wanted) continue;
-    std::FILE* dialog = fmemopen(const_cast<char*>(w.dialog), std::strlen(w.dialog), "r");
-    const RunSetup run = run_dialog(dialog, nowhere);
-    std::fclose(dialog);
+    if (!asked_for(w, argc, argv)) continue;
+    const RunSetup run = setup_of(w, nowhere);
     variables = {};
     BestTable table{};
     ScoringTables tables(run.core_size, run.target_size);

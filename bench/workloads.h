@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/dialog.h"
+
 // The players' searches the benchmarks time: W1 to W4 share one step among all bombers (or have
 // just one), M1 to M3 give each bomber a step of its own.
 namespace bombsight {
@@ -22,5 +27,23 @@ inline constexpr Workload workloads[] = {
      "\n\na=1,a<8000,a=a+500\nb=50,b<8000,b=b+2500\nc=2,c<8000,c=c+500\nd=50,d<8000,d=d+2500\n"
      "e=3,e<8000,e=e+1000\n\n"},
 };
+
+// Whether a benchmark's command line asks for the workload: every one without arguments, else
+// those whose names start with one of the arguments.
+inline bool asked_for(const Workload& w, int argc, char** argv) {
+  bool wanted = argc == 1;
+  for (int i = 1; i < argc; ++i) {
+    wanted = wanted || std::strncmp(w.name, argv[i], std::strlen(argv[i])) == 0;
+  }
+  return wanted;
+}
+
+// The run the workload's dialog sets up; the prompts go to `nowhere`.
+inline RunSetup setup_of(const Workload& w, std::FILE* nowhere) {
+  std::FILE* dialog = fmemopen(const_cast<char*>(w.dialog), std::strlen(w.dialog), "r");
+  const RunSetup run = run_dialog(dialog, nowhere);
+  std::fclose(dialog);
+  return run;
+}
 
 }  // namespace bombsight

@@ -11,12 +11,15 @@ set -euo pipefail
 # there is one, for systems without dpkg.
 needs_of() {
   case "$1" in
-    build | run | install) echo g++:g++ cmake:cmake make:make libgtest-dev groff-base:groff ;;
-    test | test-sanitize) needs_of build; echo parallel:parallel rsync:rsync ;;
+    build | run | install) echo g++:g++ cmake:cmake make:make libgtest-dev libstb-dev \
+      groff-base:groff ;;
+    # The report's pages are loaded in headless Chromium, driven from Node, and read by tidy.
+    test | test-sanitize) needs_of build; echo parallel:parallel rsync:rsync chromium:chromium \
+      tidy:tidy nodejs:node ;;
     bench) needs_of build; echo libbenchmark-dev ;;
     fuzz) echo clang:clang++ libclang-rt-14-dev cmake:cmake make:make ;;
     windows) echo cmake:cmake make:make g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix \
-      groff:grohtml ;;
+      libstb-dev groff:grohtml ;;
     test-windows) needs_of build; needs_of windows; echo wine:wine wine64:wine64 tmux:tmux ;;
     package) needs_of build; needs_of windows; echo dpkg-dev:dpkg-shlibdeps file:file ;;
     test-package) needs_of package; echo lintian:lintian wine:wine wine64:wine64 ;;

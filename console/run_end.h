@@ -16,12 +16,14 @@ enum class RunEnd {
   utf16_input,       // standard input is UTF-16 text, which the dialog cannot read: status 1
   state_refused,     // the answers are not those of the saved state (text: the line): status 1
   state_not_kept,    // the ranking is printed, but its state could not be saved: status 1
+  report_failed,     // the page of --report cannot be written: status 1
 };
 
 // How a run ended, with what the line that says so needs.
 struct RunOutcome {
   RunEnd end = RunEnd::completed;
-  // expression_error: the text that failed; bad_command_line: what is wrong with it
+  // expression_error: the text that failed; bad_command_line: what is wrong with it;
+  // report_failed: which file and why
   const char* text = nullptr;
   int write_error = 0;       // output_failed: errno of the write
   bool reader_gone = false;  // output_failed: the pipe's reader has gone

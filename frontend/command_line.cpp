@@ -54,6 +54,12 @@ constexpr std::array options{
              line.state_file = std::string(value);
              return std::string();
            }},
+    Option{0, "report", "FILE", "write a page with a picture of every ranked candidate to FILE",
+           [](CommandLine& line, std::string_view value) {
+             if (value.empty()) return std::string("option '--report' needs a file name");
+             line.report_file = std::string(value);
+             return std::string();
+           }},
 };
 
 const Option* find_long(std::string_view name) {

@@ -14,6 +14,7 @@ struct CommandLine {
   Action action = Action::run;
   int threads = 0;  // threads that score in all; 0 for one per core
   std::optional<std::string> state_file;
+  std::optional<std::string> report_file;
 };
 
 // The command line, or why it could not be read.

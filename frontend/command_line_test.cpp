@@ -47,6 +47,27 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   }
 }
 
+TEST(CommandLine, ReadsTheReportFile) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char* report_file;  // nullptr for none
+  } cases[] = {
+      {{}, nullptr},
+      {{"--report", "best.html"}, "best.html"},
+      {{"--report=out/best.html"}, "out/best.html"},
+      {{"--report", "a.html", "--state", "s", "--report", "b.html"}, "b.html"},
+      {{"--state", "--report"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine parsed = parse(c.arguments);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.report_file.has_value(), c.report_file != nullptr);
+    if (c.report_file != nullptr && parsed.options.report_file) {
+      EXPECT_EQ(*parsed.options.report_file, c.report_file);
+    }
+  }
+}
+
 TEST(CommandLine, NamesWhatItCannotRead) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -64,6 +85,8 @@ TEST(CommandLine, NamesWhatItCannotRead) {
       {{"--threads"}, "option '--threads' needs a value"},
       {{"--state"}, "option '--state' needs a value"},
       {{"--state="}, "option '--state' needs a file name"},
+      {{"--report"}, "option '--report' needs a value"},
+      {{"--report="}, "option '--report' needs a file name"},
       {{"--threads", "0"},
        "invalid number of threads '0': a whole number from 1 to 1024 is needed"},
       {{"--threads=-2"}, "invalid number of threads '-2': a whole number from 1 to 1024 is needed"},
@@ -86,7 +109,8 @@ TEST(CommandLine, UsageListsEveryOption) {
   for (const char* line : {"  -h, --help            show this help and exit\n",
                            "  -V, --version         show the version and exit\n",
                            "      --threads N       score on N threads",
-                           "      --state FILE      keep the search's state in FILE"}) {
+                           "      --state FILE      keep the search's state in FILE",
+                           "      --report FILE     write a page with a picture of every"}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
 }

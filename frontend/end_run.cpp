@@ -42,6 +42,9 @@ void end_run(const RunOutcome& outcome) {
           "Save As, Encoding; PowerShell: Out-File -Encoding ascii)\n",
           stderr);
       end_program(1);
+    case RunEnd::report_failed:
+      std::fprintf(stderr, "bombsight: %s\n", outcome.text);
+      end_program(1);
   }
   end_program(1);
 }

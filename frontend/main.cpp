@@ -17,6 +17,7 @@
 #include "frontend/dialog.h"
 #include "frontend/end_run.h"
 #include "frontend/interrupt_prompt.h"
+#include "frontend/report_option.h"
 #include "frontend/state_option.h"
 #include "search/best_table.h"
 #include "search/search.h"
@@ -28,7 +29,8 @@ namespace {
 using namespace bombsight;
 
 // The run from the command line to the final ranking.
-RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, BestTable& table) {
+RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, BestTable& table,
+                      ReportOption& report) {
   // --help and --version are answered, and a command line that cannot be read is refused, before
   // any dialog.
   if (!command_line.error.empty()) {
@@ -45,6 +47,7 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
     case CommandLine::Action::run:
       break;
   }
+  if (const std::optional<RunOutcome> refused = report.open(options)) return *refused;
 
   // A state that cannot be continued, or a file that cannot be written, is said before the dialog.
   static std::optional<SearchState> saved;
@@ -82,6 +85,7 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   if (!kept || !kept->complete()) {
     SearchProgress* progress = kept ? &kept->progress() : nullptr;
     start_search_status(run);
+    report.search_started();
 #ifdef BOMBSIGHT_MODEL
     const ExpressionText* failed =
         search_with_model(run, table, std::span(core.get(), cells), stdout, progress);
@@ -93,6 +97,7 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
     if (failed != nullptr) return {.end = RunEnd::expression_error, .text = failed->data()};
     if (kept) kept->finish();
   }
+  report.search_completed();
   write_text(stdout, "The best:\n");
   print_best_table(table, run.generator_count, run.core_size, stdout);
   // A ranking whose state could not be kept is no complete success.
@@ -102,12 +107,13 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
 
 // Whatever ends the run early, deep inside it, arrives here as an exception and leaves as the
 // run's outcome: the player's quit, a failed write, UTF-16 input, memory that ran out.
-RunOutcome run_to_end(std::span<char*> arguments, RunSetup& run, BestTable& table) {
+RunOutcome run_to_end(std::span<char*> arguments, RunSetup& run, BestTable& table,
+                      ReportOption& report) {
   try {
     // Kept to the end, for the message that refuses it.
     static const ParsedCommandLine command_line =
         parse_command_line(std::vector<std::string_view>(arguments.begin(), arguments.end()));
-    return run_phases(command_line, run, table);
+    return run_phases(command_line, run, table, report);
   } catch (const RunStopped& stop) {
     return stop.outcome;
   } catch (const std::bad_alloc&) {
@@ -123,10 +129,12 @@ int main(int argc, char** argv) {
   // program.
   static RunSetup run;
   static BestTable table{};
-  const RunOutcome outcome = run_to_end(
-      std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0), run, table);
+  static ReportOption report;
+  const RunOutcome outcome =
+      run_to_end(std::span(argv, static_cast<std::size_t>(argc)).subspan(argc > 0 ? 1 : 0), run,
+                 table, report);
   // However the run ended, the status line's threads stop and its line goes before anything more
-  // is said.
+  // is said; then the page of --report, if the run ended with a ranking.
   end_search_status();
-  end_run(outcome);
+  end_run(report.finish(outcome, run, table));
 }

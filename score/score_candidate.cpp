@@ -50,10 +50,10 @@ std::int32_t measure_gap(std::span<const std::uint8_t> core, std::int32_t cell,
 // -1 .. -256 weigh -1, not 0.
 Score bomb_weight(std::int32_t core_size, std::int64_t moves) { return (core_size - moves) >> 8; }
 
-}  // namespace
-
-Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
-                              std::span<const Pair> pairs, std::span<std::uint8_t> core) {
+// The simulation itself; `watch` hears of every bomb that is scored.
+template <typename Watch>
+Simulation simulate(std::int32_t core_size, std::int32_t target_size, std::span<const Pair> pairs,
+                    std::span<std::uint8_t> core, const Watch& watch) {
   assert(core_size > 0 && core.size() == static_cast<std::size_t>(core_size));
   assert(pairs.size() <= static_cast<std::size_t>(max_generators));
   const std::size_t generator_count = pairs.size();
@@ -98,6 +98,7 @@ Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
         cell = cell_bombed;
         const std::int32_t gap = measure_gap(core, position[g], core_size, target_size);
         score += gap * bomb_weight(core_size, moves);
+        watch(ScoredBomb{.cell = position[g], .move = moves, .gap = gap});
       }
 
       position[g] = reduce_into_core(std::int64_t{position[g]} + pairs[g].increment, core_size);
@@ -107,6 +108,19 @@ Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
       }
     }
   }
+}
+
+}  // namespace
+
+Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
+                              std::span<const Pair> pairs, std::span<std::uint8_t> core) {
+  return simulate(core_size, target_size, pairs, core, [](const ScoredBomb&) {});
+}
+
+Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
+                              std::span<const Pair> pairs, std::span<std::uint8_t> core,
+                              const std::function<void(const ScoredBomb&)>& watch) {
+  return simulate(core_size, target_size, pairs, core, watch);
 }
 
 }  // namespace bombsight

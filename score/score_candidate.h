@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "score/candidate.h"
@@ -23,6 +24,21 @@ struct Simulation {
 // the straightforward simulation, cell by cell, that every faster scorer must agree with.
 Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
                               std::span<const Pair> pairs, std::span<std::uint8_t> core);
+
+// A bomb that falls on a cell no bomb has hit yet, and so is scored.
+struct ScoredBomb {
+  std::int32_t cell = 0;
+  std::int64_t move = 0;  // moves made by all generators together before it
+  std::int32_t gap = 0;
+
+  friend bool operator==(const ScoredBomb&, const ScoredBomb&) = default;
+};
+
+// The same simulation, telling `watch` of every bomb it scores, in the order they fall: the
+// yardstick for any other account of where and when a pattern's bombs fall.
+Simulation simulate_candidate(std::int32_t core_size, std::int32_t target_size,
+                              std::span<const Pair> pairs, std::span<std::uint8_t> core,
+                              const std::function<void(const ScoredBomb&)>& watch);
 
 inline Score score_candidate(std::int32_t core_size, std::int32_t target_size,
                              std::span<const Pair> pairs, std::span<std::uint8_t> core) {

@@ -36,10 +36,11 @@ STUB
   chmod +x "$bin"/*
 }
 
-build_packages="g++ cmake make libgtest-dev groff-base"
+build_packages="g++ cmake make libgtest-dev libstb-dev groff-base"
+browser_packages="chromium tidy nodejs"
 
 # Case: a missing package is named on one line and installed after an update.
-make_bin "$work/missing" 0 "$build_packages parallel" yes
+make_bin "$work/missing" 0 "$build_packages parallel $browser_packages" yes
 out=$(PATH="$work/missing" bash "$needs" test </dev/null 2>&1)
 status=$?
 [[ $status == 0 ]] || fail "missing package: status $status"
@@ -51,7 +52,7 @@ install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends rsync"
 rm -f "$work/apt.log"
 
 # Case: nothing missing: silent, and apt-get is not called.
-make_bin "$work/complete" 0 "$build_packages parallel rsync" yes
+make_bin "$work/complete" 0 "$build_packages parallel rsync $browser_packages" yes
 out=$(PATH="$work/complete" bash "$needs" test </dev/null 2>&1)
 status=$?
 [[ $status == 0 && -z $out ]] || fail "nothing missing: status $status, said '$out'"
@@ -63,13 +64,13 @@ out=$(PATH="$work/user" bash "$needs" test </dev/null 2>&1)
 status=$?
 [[ $status == 1 ]] || fail "cannot install: status $status"
 expected="make test needs packages that are not installed; install them as root with:
-  apt-get update && apt-get install -y --no-install-recommends parallel rsync"
+  apt-get update && apt-get install -y --no-install-recommends parallel rsync chromium tidy nodejs"
 [[ $out == "$expected" ]] || fail "cannot install: said '$out'"
 [[ ! -e $work/apt.log ]] || fail "cannot install: apt-get was called"
 
 # Case: no dpkg at all: the programs that are missing are named, and it fails.
 make_bin "$work/other" 1000 "" no
-for tool in g++ cmake make groff parallel; do printf '#!/bin/sh\n' >"$work/other/$tool"; done
+for tool in g++ cmake make groff parallel chromium tidy node; do printf '#!/bin/sh\n' >"$work/other/$tool"; done
 chmod +x "$work/other"/*
 out=$(PATH="$work/other" bash "$needs" test </dev/null 2>&1)
 status=$?

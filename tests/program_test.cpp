@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -138,6 +140,7 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
        "bombsight: invalid number of threads 'none': a whole number from 1 to 1024 is needed\n" +
            try_help},
       {{"--help=me"}, 2, "", "bombsight: option '--help' takes no value\n" + try_help},
+      {{"--report"}, 2, "", "bombsight: option '--report' needs a value\n" + try_help},
       // The way Windows programs are asked for help.
       {{"/?"},
        on_wine ? 0 : 2,
@@ -286,6 +289,164 @@ TEST(Program, EndsItsLinesAsThePlatformDoes) {
     }
   }
 }
+
+// --report: a folder of its own for each test's files.
+class ReportOption : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("bombsight_report_" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  // What the folder holds, so that a temporary file left behind shows.
+  std::string listing() const {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      names += entry.path().filename().string() + " ";
+    }
+    return names;
+  }
+
+  ProgramResult run_with_report(const std::string& dialog, const std::string& file) const {
+    ProgramLimits limits;
+    limits.arguments = {"--report", file};
+    return run_program(BOMBSIGHT_BINARY, dialog, limits);
+  }
+
+  std::filesystem::path folder_;
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// An answer with the characters of markup in it, as a shared dialog file may hold.
+const std::string markup_dialog = "\n\nc=1,c<300&&c>0,c=c+1\n\n";
+
+TEST_F(ReportOption, WritesThePageAndLeavesStandardOutputAsItIs) {
+  const ProgramResult plain = run_program(BOMBSIGHT_BINARY, markup_dialog);
+  const ProgramResult reported = run_with_report(markup_dialog, path("best.html"));
+  EXPECT_EQ(reported.out, plain.out);
+  EXPECT_EQ(reported.err, "");
+  EXPECT_EQ(reported.status, 0);
+  EXPECT_EQ(listing(), "best.html ");
+  const std::string page = read_file(path("best.html"));
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n")) << page.substr(0, 100);
+  EXPECT_NE(page.find("step <code>c=1,c&lt;300&amp;&amp;c&gt;0,c=c+1</code>"), std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"row\">Candidates tried</th><td>299</td>"), std::string::npos);
+  EXPECT_EQ(occurrences(page, "<figure class=\"pattern\""), 20u);
+  // The best line of the listing is the first row of the page's ranking.
+  const std::string best = plain.out.substr(plain.out.find("The best:\n") + 10);
+  std::string first_line = best.substr(0, best.find('\n'));
+  first_line.replace(first_line.find("->"), 2, "-&gt;");
+  EXPECT_NE(page.find("<code>" + first_line + "</code>"), std::string::npos) << first_line;
+}
+
+TEST_F(ReportOption, ReplacesAnEarlierReportWhole) {
+  std::ofstream(path("best.html")) << std::string(5'000'000, 'x');
+  const ProgramResult result = run_with_report("\n\n3044\n\n", path("best.html"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(read_file(path("best.html")).starts_with("<!DOCTYPE html>"));
+  EXPECT_TRUE(read_file(path("best.html")).ends_with("</html>\n"));
+  EXPECT_EQ(listing(), "best.html ");
+}
+
+// Said before the dialog, so that no search runs for a page that would be lost.
+TEST_F(ReportOption, RefusesAFileItCannotWriteBeforeTheDialog) {
+  std::filesystem::create_directory(path("folder"));
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {path("no such folder/best.html"), "No such file or directory"},
+      {path("folder"), "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProgramResult result = run_with_report("\n\n3044\n\n", c.file);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "bombsight: cannot write the report '" + c.file + "': " + c.reason + "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(listing(), "folder ");
+  }
+}
+
+// A run that ends without a ranking leaves no page, and no temporary file, behind.
+TEST_F(ReportOption, NoPageWithoutARanking) {
+  const ProgramResult result =
+      run_with_report(transcript("faulty_step_after_first_pass", "in"), path("best.html"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, transcript("faulty_step_after_first_pass", "out"));
+  EXPECT_EQ(listing(), "");
+}
+
+// A quit at the break prompt, by "q" or at the end of input, ends with the best so far: so does
+// the page, which ranks what the prompt listed last.
+TEST_F(ReportOption, AQuitWritesTheBestSoFar) {
+  for (const char* quit : {"", "q\n"}) {
+    SCOPED_TRACE(quit);
+    ProgramLimits limits;
+    limits.interrupt_after_seconds = 0.5;
+    limits.arguments = {"--report", path("best.html")};
+    const ProgramResult result =
+        run_program(BOMBSIGHT_BINARY, "1000\n\na=1,1,a=a+1\n\n" + std::string(quit), limits);
+    EXPECT_EQ(result.status, 0);
+    const std::size_t shown = result.out.rfind("The best so far:\n");
+    ASSERT_NE(shown, std::string::npos) << result.out;
+    const std::size_t question = result.out.find("(c)ontinue or (q)uit? ", shown);
+    const std::size_t listed = occurrences(result.out.substr(shown, question - shown), "\n") - 1;
+    const std::string page = read_file(path("best.html"));
+    EXPECT_NE(page.find("The best so far: the search was stopped"), std::string::npos);
+    EXPECT_EQ(occurrences(page, "<figure class=\"pattern\""), listed);
+    EXPECT_EQ(listing(), "best.html ");
+  }
+}
+
+// However large the core and long the patterns, the page is drawn to bounds it states.
+TEST_F(ReportOption, StaysSmallOnALargeCore) {
+  const ProgramResult result =
+      run_with_report("100000000\n\nc=1,c<500,c=c+1\n\n", path("big.html"));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string page = read_file(path("big.html"));
+  EXPECT_LT(page.size(), 3'000'000u);
+  EXPECT_NE(page.find("each dot standing for 6,104 cells"), std::string::npos);
+  EXPECT_EQ(occurrences(page, "drawn to its first 131,072 of "), 20u);
+}
+
+#ifdef BOMBSIGHT_LINUX_BINARY
+// The Windows program writes the Linux program's page, byte for byte but for the time spent.
+TEST_F(ReportOption, TheSamePageOnWindows) {
+  const std::string dialog = "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n";
+  std::ofstream(path("dialog.txt"), std::ios::binary) << dialog;
+  const std::string command = std::string(BOMBSIGHT_LINUX_BINARY) + " --report '" +
+                              path("linux.html") + "' < '" + path("dialog.txt") + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(run_with_report(dialog, path("windows.html")).status, 0);
+  // The time spent, the one thing that differs, taken out of the page.
+  const auto without_time = [](std::string page) {
+    const std::string cell = "<td id=\"time-spent\">";
+    const std::size_t start = page.find(cell);
+    if (start != std::string::npos) {
+      page.erase(start + cell.size(), page.find("</td>", start) - start - cell.size());
+    }
+    return page;
+  };
+  const std::string linux_page = without_time(read_file(path("linux.html")));
+  ASSERT_NE(linux_page.find("<td id=\"time-spent\"></td>"), std::string::npos);
+  EXPECT_TRUE(linux_page == without_time(read_file(path("windows.html"))));
+}
+#endif
 
 }  // namespace
 }  // namespace bombsight

@@ -1,0 +1,86 @@
+#include "files/replace_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace bombsight {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplaceFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("replace_file_test_" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  static std::string read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Everything in the folder, so that a temporary file left behind shows.
+  std::string listing() const {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names += entry.path().filename().string() + " ";
+    }
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ReplaceFile, WritesANewFileAndLeavesNothingElse) {
+  EXPECT_EQ(replace_file(path("page.html"), "<p>one</p>"), "");
+  EXPECT_EQ(read(path("page.html")), "<p>one</p>");
+  EXPECT_EQ(listing(), "page.html ");
+}
+
+TEST_F(ReplaceFile, ReplacesAnOldFileWhole) {
+  std::ofstream(path("page.html")) << "an old page, longer than the new one";
+  EXPECT_EQ(replace_file(path("page.html"), "new"), "");
+  EXPECT_EQ(read(path("page.html")), "new");
+  EXPECT_EQ(listing(), "page.html ");
+}
+
+TEST_F(ReplaceFile, RefusesWhatCannotBeWrittenAndLeavesNoTrace) {
+  fs::create_directory(path("folder"));
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {path("no such folder/page.html"), "No such file or directory"},
+      {path("folder"), "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(check_replaceable(c.path), c.reason);
+    EXPECT_EQ(replace_file(c.path, "text"), c.reason);
+    EXPECT_EQ(listing(), "folder ");
+  }
+}
+
+TEST_F(ReplaceFile, CheckingLeavesTheFolderAsItWas) {
+  std::ofstream(path("page.html")) << "old";
+  EXPECT_EQ(check_replaceable(path("page.html")), "");
+  EXPECT_EQ(check_replaceable(path("new.html")), "");
+  EXPECT_EQ(read(path("page.html")), "old");
+  EXPECT_EQ(listing(), "page.html ");
+}
+
+}  // namespace
+}  // namespace bombsight

@@ -1,0 +1,40 @@
+#include "frontend/report_option.h"
+
+#include <new>
+
+#include "report/write_report.h"
+#include "search/candidates_taken.h"
+
+namespace bombsight {
+
+std::optional<RunOutcome> ReportOption::open(const CommandLine& options) {
+  file_ = options.report_file;
+  if (!file_) return std::nullopt;
+  if (const std::string why = check_report_path(*file_); !why.empty()) {
+    failure_ = "cannot write the report '" + *file_ + "': " + why;
+    return RunOutcome{.end = RunEnd::report_failed, .text = failure_.c_str()};
+  }
+  return std::nullopt;
+}
+
+void ReportOption::search_started() { started_ = std::chrono::steady_clock::now(); }
+
+RunOutcome ReportOption::finish(const RunOutcome& outcome, const RunSetup& run,
+                                const BestTable& table) {
+  const bool ranked = outcome.end == RunEnd::completed || outcome.end == RunEnd::player_quit;
+  if (!file_ || !started_ || !ranked) return outcome;
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - *started_;
+  const SearchFacts facts{
+      .candidates_tried = candidates_taken(), .seconds = spent.count(), .complete = completed_};
+  try {
+    if (const std::string why = write_report(*file_, run, table, facts); !why.empty()) {
+      failure_ = "cannot write the report '" + *file_ + "': " + why;
+      return {.end = RunEnd::report_failed, .text = failure_.c_str()};
+    }
+  } catch (const std::bad_alloc&) {
+    return {.end = RunEnd::out_of_memory};
+  }
+  return outcome;
+}
+
+}  // namespace bombsight

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/run_end.h"
+#include "frontend/command_line.h"
+#include "search/best_table.h"
+#include "search/generator.h"
+
+namespace bombsight {
+
+// The page that --report asks for, followed through the run so that it is written however the
+// run ends with a ranking: after a complete search, or with the best so far when the player quits
+// at the break prompt.
+class ReportOption {
+ public:
+  // Takes --report's FILE from the command line. Returns the run's end if FILE cannot be written,
+  // to be said before the dialog: a run must not find out at its end that its page is lost.
+  std::optional<RunOutcome> open(const CommandLine& options);
+
+  // The search starts, and later has tried every candidate.
+  void search_started();
+  void search_completed() { completed_ = true; }
+
+  // At the run's end: writes the page if one was asked for and the run ended with a ranking.
+  // Returns the run's end, or the report's failure if the page could not be written.
+  RunOutcome finish(const RunOutcome& outcome, const RunSetup& run, const BestTable& table);
+
+ private:
+  std::optional<std::string> file_;
+  std::optional<std::chrono::steady_clock::time_point> started_;
+  bool completed_ = false;
+  std::string failure_;  // what the line on standard error says of a failure
+};
+
+}  // namespace bombsight

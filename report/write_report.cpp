@@ -1,0 +1,14 @@
+#include "report/write_report.h"
+
+#include "files/replace_file.h"
+
+namespace bombsight {
+
+std::string check_report_path(const std::string& path) { return check_replaceable(path); }
+
+std::string write_report(const std::string& path, const RunSetup& run, const BestTable& table,
+                         const SearchFacts& facts) {
+  return replace_file(path, report_page(run, table, facts));
+}
+
+}  // namespace bombsight

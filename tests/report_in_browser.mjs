@@ -1,0 +1,193 @@
+// Usage: node report_in_browser.mjs BOMBSIGHT CHROMIUM TIDY DIALOG BOMBERS WORK_FOLDER
+//
+// A search's report as a player opens it: bombsight runs the dialog DIALOG (with \n for line
+// ends) with --report, tidy reads the page, and headless Chromium loads it. Its DOM must hold a
+// decoded picture, with a ring for each of its BOMBERS bombers, and a curve for each ranked
+// candidate, nothing may be fetched and no script may run. The screenshot, report.png in
+// WORK_FOLDER beside the page, is there to be looked at.
+//
+// Chromium is driven through the DevTools protocol over --remote-debugging-pipe: messages of JSON
+// ended by a NUL byte, written to its descriptor 3 and read from its descriptor 4. So the test
+// needs no package beyond Node itself.
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+
+const [bombsight, chromium, tidy, dialogText, bombersText, work] = process.argv.slice(2);
+const bombers = Number(bombersText);
+const failures = [];
+const check = (condition, message) => {
+  if (!condition) failures.push(message);
+};
+
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
+const page = path.join(work, "report.html");
+const screenshot = path.join(work, "report.png");
+
+// The search, with and without the report: standard output is the same.
+const dialog = dialogText.replaceAll("\\n", "\n");
+const plain = spawnSync(bombsight, [], { input: dialog, encoding: "utf8" });
+const reported = spawnSync(bombsight, ["--report", page], { input: dialog, encoding: "utf8" });
+if (reported.status !== 0 || !fs.existsSync(page)) {
+  console.error(`bombsight --report failed (${reported.status}): ${reported.stderr}`);
+  process.exit(1);
+}
+check(plain.stdout === reported.stdout, "--report changed standard output");
+const ranked = reported.stdout.split("The best:\n")[1].split("\n").filter((l) => l).length;
+
+// tidy's status is 2 for errors, 1 for warnings alone; neither is expected.
+const tidied = spawnSync(tidy, ["-q", "-e", page], { encoding: "utf8" });
+check(tidied.status === 0, `tidy (status ${tidied.status}):\n${tidied.stderr}`);
+
+const browser = spawn(
+  chromium,
+  [
+    "--headless",
+    // Needed as root and in a container without user namespaces; the page is our own.
+    "--no-sandbox",
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-quic",
+    "--hide-scrollbars",
+    `--user-data-dir=${path.join(work, "profile")}`,
+    "--remote-debugging-pipe",
+    "about:blank",
+  ],
+  { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] },
+);
+let browserLog = "";
+browser.stderr.on("data", (data) => (browserLog += data));
+const toBrowser = browser.stdio[3];
+const fromBrowser = browser.stdio[4];
+
+let nextId = 1;
+const waiting = new Map();
+const events = [];
+const eventWaiters = [];
+let buffered = "";
+fromBrowser.on("data", (data) => {
+  buffered += data.toString("utf8");
+  let end;
+  while ((end = buffered.indexOf("\0")) >= 0) {
+    const message = JSON.parse(buffered.slice(0, end));
+    buffered = buffered.slice(end + 1);
+    if (message.id !== undefined && waiting.has(message.id)) {
+      const { resolve, reject } = waiting.get(message.id);
+      waiting.delete(message.id);
+      if (message.error) reject(new Error(JSON.stringify(message.error)));
+      else resolve(message.result);
+    } else if (message.method) {
+      events.push(message);
+      for (const waiter of eventWaiters.splice(0)) waiter();
+    }
+  }
+});
+
+function send(method, params = {}, sessionId = undefined) {
+  const id = nextId++;
+  const message = { id, method, params };
+  if (sessionId) message.sessionId = sessionId;
+  toBrowser.write(JSON.stringify(message) + "\0");
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+
+async function event(method, sessionId) {
+  for (;;) {
+    const found = events.findIndex((e) => e.method === method && e.sessionId === sessionId);
+    if (found >= 0) return events.splice(found, 1)[0];
+    await new Promise((resolve) => eventWaiters.push(resolve));
+  }
+}
+
+const timeout = setTimeout(() => {
+  console.error(`Chromium did not answer in time:\n${browserLog}`);
+  browser.kill("SIGKILL");
+  process.exit(1);
+}, 120_000);
+
+try {
+  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+  const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+  await send("Page.enable", {}, sessionId);
+  await send("Network.enable", {}, sessionId);
+  await send(
+    "Emulation.setDeviceMetricsOverride",
+    { width: 1100, height: 900, deviceScaleFactor: 1, mobile: false },
+    sessionId,
+  );
+  const url = "file://" + path.resolve(page);
+  await send("Page.navigate", { url }, sessionId);
+  await event("Page.loadEventFired", sessionId);
+
+  const { result } = await send(
+    "Runtime.evaluate",
+    {
+      expression: `(async () => {
+        const figures = [...document.querySelectorAll("figure.pattern")];
+        await Promise.all(figures.map((f) => f.querySelector("img").decode().catch(() => {})));
+        const pictures = figures.map((f) => {
+          const img = f.querySelector("img");
+          return {
+            decoded: img.complete && img.naturalWidth > 0 && img.naturalHeight > 0,
+            shown: img.getBoundingClientRect().width > 0,
+            rings: f.querySelectorAll(".core svg circle").length,
+          };
+        });
+        return {
+          pictures,
+          curves: document.querySelectorAll("svg.chart polyline").length,
+          rows: document.querySelectorAll("table.ranking tbody tr").length,
+          scripts: document.scripts.length,
+          height: document.documentElement.scrollHeight,
+        };
+      })()`,
+      awaitPromise: true,
+      returnByValue: true,
+    },
+    sessionId,
+  );
+  const dom = result.value;
+  check(ranked === 20, `the search ranked ${ranked} candidates, not 20`);
+  check(dom.pictures.length === ranked, `${dom.pictures.length} pictures for ${ranked} candidates`);
+  dom.pictures.forEach((p, i) => {
+    check(p.decoded, `picture ${i + 1} did not decode`);
+    check(p.shown, `picture ${i + 1} takes no room on the page`);
+    check(p.rings === bombers, `picture ${i + 1} has ${p.rings} rings for ${bombers} bombers`);
+  });
+  check(dom.curves === ranked, `${dom.curves} curves for ${ranked} candidates`);
+  check(dom.rows === ranked, `${dom.rows} rows in the ranking for ${ranked} candidates`);
+  check(dom.scripts === 0, `${dom.scripts} scripts on the page`);
+  // Nothing but the page itself is asked for: its pictures are inside it.
+  const requests = events
+    .filter((e) => e.method === "Network.requestWillBeSent")
+    .map((e) => e.params.request.url)
+    .filter((u) => u !== url && !u.startsWith("data:"));
+  check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
+
+  const shot = await send(
+    "Page.captureScreenshot",
+    {
+      format: "png",
+      captureBeyondViewport: true,
+      clip: { x: 0, y: 0, width: 1100, height: Math.min(dom.height, 6000), scale: 1 },
+    },
+    sessionId,
+  );
+  fs.writeFileSync(screenshot, Buffer.from(shot.data, "base64"));
+  check(fs.statSync(screenshot).size > 10_000, "the screenshot is empty");
+  await send("Browser.close").catch(() => {});
+} catch (error) {
+  failures.push(`DevTools: ${error.message}\n${browserLog}`);
+  browser.kill("SIGKILL");
+}
+clearTimeout(timeout);
+
+if (failures.length > 0) {
+  console.error(failures.join("\n"));
+  process.exit(1);
+}
+console.log(`${ranked} pictures shown; screenshot in ${screenshot}`);
