@@ -24,7 +24,7 @@ std::string folder_in_the_way(const std::string& path) {
 
 std::string temporary_path_for(const std::string& path) { return path + ".tmp"; }
 
-std::string check_replaceable(const std::string& path) {
+std::string check_whole_file_writable(const std::string& path) {
   if (std::string why = folder_in_the_way(path); !why.empty()) return why;
   const std::string temporary = temporary_path_for(path);
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
@@ -34,7 +34,7 @@ std::string check_replaceable(const std::string& path) {
   return {};
 }
 
-std::string replace_file(const std::string& path, std::string_view contents) {
+std::string write_whole_file(const std::string& path, std::string_view contents) {
   if (std::string why = folder_in_the_way(path); !why.empty()) return why;
   const std::string temporary = temporary_path_for(path);
   std::FILE* file = std::fopen(temporary.c_str(), "wb");

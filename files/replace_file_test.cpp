@@ -45,14 +45,14 @@ class ReplaceFile : public testing::Test {
 };
 
 TEST_F(ReplaceFile, WritesANewFileAndLeavesNothingElse) {
-  EXPECT_EQ(replace_file(path("page.html"), "<p>one</p>"), "");
+  EXPECT_EQ(write_whole_file(path("page.html"), "<p>one</p>"), "");
   EXPECT_EQ(read(path("page.html")), "<p>one</p>");
   EXPECT_EQ(listing(), "page.html ");
 }
 
 TEST_F(ReplaceFile, ReplacesAnOldFileWhole) {
   std::ofstream(path("page.html")) << "an old page, longer than the new one";
-  EXPECT_EQ(replace_file(path("page.html"), "new"), "");
+  EXPECT_EQ(write_whole_file(path("page.html"), "new"), "");
   EXPECT_EQ(read(path("page.html")), "new");
   EXPECT_EQ(listing(), "page.html ");
 }
@@ -68,16 +68,16 @@ TEST_F(ReplaceFile, RefusesWhatCannotBeWrittenAndLeavesNoTrace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(check_replaceable(c.path), c.reason);
-    EXPECT_EQ(replace_file(c.path, "text"), c.reason);
+    EXPECT_EQ(check_whole_file_writable(c.path), c.reason);
+    EXPECT_EQ(write_whole_file(c.path, "text"), c.reason);
     EXPECT_EQ(listing(), "folder ");
   }
 }
 
 TEST_F(ReplaceFile, CheckingLeavesTheFolderAsItWas) {
   std::ofstream(path("page.html")) << "old";
-  EXPECT_EQ(check_replaceable(path("page.html")), "");
-  EXPECT_EQ(check_replaceable(path("new.html")), "");
+  EXPECT_EQ(check_whole_file_writable(path("page.html")), "");
+  EXPECT_EQ(check_whole_file_writable(path("new.html")), "");
   EXPECT_EQ(read(path("page.html")), "old");
   EXPECT_EQ(listing(), "page.html ");
 }
