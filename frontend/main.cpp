@@ -84,7 +84,7 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   write_text(stdout, "Hit ^C to see the best so far\n");
   if (!kept || !kept->complete()) {
     SearchProgress* progress = kept ? &kept->progress() : nullptr;
-    start_search_status(run);
+    start_search_status(run, progress != nullptr ? progress->candidates() : 0);
     report.search_started();
 #ifdef BOMBSIGHT_MODEL
     const ExpressionText* failed =

@@ -39,18 +39,18 @@ std::string time_left_text(double seconds) {
   return text + " left";
 }
 
-std::string status_text(const SearchProgress& progress) {
+std::string status_text(const StatusFigures& figures) {
   // A total below what has been tried is no total of this search.
-  if (!progress.total || *progress.total == 0 || progress.tried > *progress.total) {
-    return with_thousands(progress.tried) + " candidates";
+  if (!figures.total || *figures.total == 0 || figures.tried > *figures.total) {
+    return with_thousands(figures.tried) + " candidates";
   }
-  const std::uint64_t total = *progress.total;
+  const std::uint64_t total = *figures.total;
   auto percent = static_cast<std::uint64_t>(
-      std::floor(100.0 * static_cast<double>(progress.tried) / static_cast<double>(total)));
-  if (progress.tried < total) percent = std::min<std::uint64_t>(percent, 99);
-  std::string text = std::to_string(percent) + "% | " + with_thousands(progress.tried) + " of " +
+      std::floor(100.0 * static_cast<double>(figures.tried) / static_cast<double>(total)));
+  if (figures.tried < total) percent = std::min<std::uint64_t>(percent, 99);
+  std::string text = std::to_string(percent) + "% | " + with_thousands(figures.tried) + " of " +
                      with_thousands(total) + " candidates";
-  if (progress.seconds_left) text += " | " + time_left_text(*progress.seconds_left);
+  if (figures.seconds_left) text += " | " + time_left_text(*figures.seconds_left);
   return text;
 }
 

@@ -7,7 +7,7 @@
 namespace bombsight {
 
 // What the status line tells of a search under way.
-struct SearchProgress {
+struct StatusFigures {
   std::uint64_t tried = 0;             // candidates whose result has been taken
   std::optional<std::uint64_t> total;  // all the run's candidates, once counted
   std::optional<double> seconds_left;  // once the pace is known
@@ -15,7 +15,7 @@ struct SearchProgress {
 
 // The status line: "41% | 84,213,000 of 204,800,000 candidates | 7 min left", or, without a total,
 // "84,213,000 candidates". The share is rounded down, so 100% never shows before the end.
-std::string status_text(const SearchProgress& progress);
+std::string status_text(const StatusFigures& figures);
 
 // 84213000 as "84,213,000".
 std::string with_thousands(std::uint64_t value);

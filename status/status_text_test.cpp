@@ -12,7 +12,7 @@ namespace {
 
 TEST(StatusText, Lines) {
   struct Case {
-    SearchProgress progress;
+    StatusFigures figures;
     std::string text;
   };
   const std::vector<Case> cases = {
@@ -30,7 +30,7 @@ TEST(StatusText, Lines) {
       {{2001, 2000, 3}, "2,001 candidates"},
       {{5, 0, 3}, "5 candidates"},
   };
-  for (const Case& c : cases) EXPECT_EQ(status_text(c.progress), c.text);
+  for (const Case& c : cases) EXPECT_EQ(status_text(c.figures), c.text);
 }
 
 TEST(StatusText, Thousands) {

@@ -38,14 +38,15 @@ constexpr Clock::duration longest_count = 5s;
 // slow terminal must not hold the count up.
 class SearchStatus {
  public:
-  explicit SearchStatus(const RunSetup& run)
+  SearchStatus(const RunSetup& run, std::uint64_t tried_before)
       : run_(run),
+        tried_before_(tried_before),
         loops_(run_),
         start_variables_(variables),
         started_(Clock::now()),
         paused_before_(status_line_paused_time()) {
     // From the start, so that the first line drawn can tell the time left.
-    pace_.note(0, candidates_taken());
+    pace_.note(0, tried_before_ + candidates_taken());
     counter_ = std::thread([this] { count(); });
     try {
       drawer_ = std::thread([this] { draw(); });
@@ -81,7 +82,7 @@ class SearchStatus {
     try {
       for (Clock::time_point next = started_ + show_after; sleep_until(next);) {
         const Clock::time_point now = Clock::now();
-        show_status_line(status_text(progress(now)));
+        show_status_line(status_text(figures(now)));
         next = now + redraw_every;
       }
     } catch (const std::exception&) {
@@ -90,17 +91,17 @@ class SearchStatus {
     }
   }
 
-  SearchProgress progress(Clock::time_point now) {
-    const std::uint64_t tried = candidates_taken();
+  StatusFigures figures(Clock::time_point now) {
+    const std::uint64_t tried = tried_before_ + candidates_taken();
     // The break prompt's time is no search time.
     const Clock::duration searching = now - started_ - (status_line_paused_time() - paused_before_);
     pace_.note(std::chrono::duration<double>(searching).count(), tried);
-    SearchProgress progress{tried, std::nullopt, std::nullopt};
+    StatusFigures figures{tried, std::nullopt, std::nullopt};
     if (counted_.load(std::memory_order_acquire)) {
-      progress.total = total_;
-      if (tried <= total_) progress.seconds_left = pace_.seconds_for(total_ - tried);
+      figures.total = total_;
+      if (tried <= total_) figures.seconds_left = pace_.seconds_for(total_ - tried);
     }
-    return progress;
+    return figures;
   }
 
   void stop() {
@@ -125,6 +126,7 @@ class SearchStatus {
   }
 
   const RunSetup run_;
+  const std::uint64_t tried_before_;
   const CandidateLoops loops_;
   const Variables start_variables_;
   const Clock::time_point started_;
@@ -150,10 +152,10 @@ std::optional<SearchStatus> search_status;
 
 }  // namespace
 
-void start_search_status(const RunSetup& run) {
+void start_search_status(const RunSetup& run, std::uint64_t tried_before) {
   if (!open_status_line()) return;
   try {
-    search_status.emplace(run);
+    search_status.emplace(run, tried_before);
   } catch (const std::exception&) {
     // No thread or no memory for one: the search runs as it would on a pipe.
     close_status_line();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "search/generator.h"
 
 namespace bombsight {
@@ -10,8 +12,9 @@ namespace bombsight {
 // terminal, or standard output a pipe, nothing of it happens.
 
 // Starts it just before the search starts, on the search thread, while the evaluator's variables
-// are still those the search will start from.
-void start_search_status(const RunSetup& run);
+// are still those the run started from. A search continued from a saved state had tried
+// `tried_before` candidates already; the count is always of the whole run.
+void start_search_status(const RunSetup& run, std::uint64_t tried_before = 0);
 
 // Ends it once the search is over, erasing the line. Should the program end otherwise, the thread
 // is stopped on the way out.
