@@ -82,10 +82,12 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   watch_run(run, table, stdin, stdout, kept ? &*kept : nullptr);
   install_break_hook(on_break);
   write_text(stdout, "Hit ^C to see the best so far\n");
+  // A complete state's ranking gets its page too.
+  report.search_started();
+  if (kept) report.kept_in(&*kept);
   if (!kept || !kept->complete()) {
     SearchProgress* progress = kept ? &kept->progress() : nullptr;
     start_search_status(run, progress != nullptr ? progress->candidates() : 0);
-    report.search_started();
 #ifdef BOMBSIGHT_MODEL
     const ExpressionText* failed =
         search_with_model(run, table, std::span(core.get(), cells), stdout, progress);

@@ -25,7 +25,9 @@ RunOutcome ReportOption::finish(const RunOutcome& outcome, const RunSetup& run,
   if (!file_ || !started_ || !ranked) return outcome;
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - *started_;
   const SearchFacts facts{
-      .candidates_tried = candidates_taken(), .seconds = spent.count(), .complete = completed_};
+      .candidates_tried = kept_ ? kept_->progress().candidates() : candidates_taken(),
+      .seconds = kept_ ? static_cast<double>(kept_->milliseconds()) / 1000 : spent.count(),
+      .complete = completed_};
   try {
     if (const std::string why = write_report(*file_, run, table, facts); !why.empty()) {
       failure_ = "cannot write the report '" + *file_ + "': " + why;

@@ -8,6 +8,7 @@
 #include "frontend/command_line.h"
 #include "search/best_table.h"
 #include "search/generator.h"
+#include "state/kept_search.h"
 
 namespace bombsight {
 
@@ -23,6 +24,9 @@ class ReportOption {
   // The search starts, and later has tried every candidate.
   void search_started();
   void search_completed() { completed_ = true; }
+  // The search is kept in a state file, which counts the candidates and the time of the runs
+  // before this one too.
+  void kept_in(KeptSearch* kept) { kept_ = kept; }
 
   // At the run's end: writes the page if one was asked for and the run ended with a ranking.
   // Returns the run's end, or the report's failure if the page could not be written.
@@ -32,6 +36,7 @@ class ReportOption {
   std::optional<std::string> file_;
   std::optional<std::chrono::steady_clock::time_point> started_;
   bool completed_ = false;
+  KeptSearch* kept_ = nullptr;
   std::string failure_;  // what the line on standard error says of a failure
 };
 

@@ -43,13 +43,14 @@ class KeptSearch {
   void go_on();
 
   bool last_save_failed() const { return failing_; }
+  // The time spent searching, by this run and the runs before it.
+  std::int64_t milliseconds() const;
 
  private:
   using Clock = std::chrono::steady_clock;
 
   static void checkpoint();
   void save_if_due();
-  std::int64_t milliseconds() const;
 
   std::string path_;
   std::vector<std::string> answers_;

@@ -413,6 +413,19 @@ TEST_F(ReportOption, AQuitWritesTheBestSoFar) {
   }
 }
 
+// A complete state prints its ranking again, and its page tells the saved search's candidates.
+TEST_F(ReportOption, ACompleteStateWritesItsPage) {
+  ProgramLimits limits;
+  limits.arguments = {"--state", path("run.state"), "--report", path("first.html")};
+  ASSERT_EQ(run_program(BOMBSIGHT_BINARY, markup_dialog, limits).status, 0);
+  limits.arguments = {"--state", path("run.state"), "--report", path("again.html")};
+  ASSERT_EQ(run_program(BOMBSIGHT_BINARY, markup_dialog, limits).status, 0);
+  const std::string page = read_file(path("again.html"));
+  EXPECT_NE(page.find("<th scope=\"row\">Candidates tried</th><td>299</td>"), std::string::npos);
+  EXPECT_NE(page.find("The search is complete"), std::string::npos);
+  EXPECT_EQ(occurrences(page, "<figure class=\"pattern\""), 20u);
+}
+
 // However large the core and long the patterns, the page is drawn to bounds it states.
 TEST_F(ReportOption, StaysSmallOnALargeCore) {
   const ProgramResult result =
