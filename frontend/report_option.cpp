@@ -25,7 +25,7 @@ RunOutcome ReportOption::finish(const RunOutcome& outcome, const RunSetup& run,
   if (!file_ || !started_ || !ranked) return outcome;
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - *started_;
   const SearchFacts facts{
-      .candidates_tried = kept_ ? kept_->progress().candidates() : candidates_taken(),
+      .candidates_tried = kept_ ? kept_->candidates_tried() : candidates_taken(),
       .seconds = kept_ ? static_cast<double>(kept_->milliseconds()) / 1000 : spent.count(),
       .complete = completed_};
   try {

@@ -72,7 +72,7 @@ void KeptSearch::save() {
   SearchState state;
   state.answers = answers_;
   state.complete = complete_;
-  state.candidates = complete_ ? candidates_tried_ : progress_.candidates();
+  state.candidates = candidates_tried();
   state.milliseconds = std::max<std::int64_t>(milliseconds(), 0);
   if (!complete_) {
     if (const std::optional<SearchPoint> point = progress_.point(run_)) {

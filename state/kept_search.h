@@ -45,6 +45,10 @@ class KeptSearch {
   bool last_save_failed() const { return failing_; }
   // The time spent searching, by this run and the runs before it.
   std::int64_t milliseconds() const;
+  // The candidates tried over every run, this one included.
+  std::uint64_t candidates_tried() const {
+    return complete_ ? candidates_tried_ : progress_.candidates();
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
