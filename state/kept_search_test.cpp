@@ -92,7 +92,8 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   EXPECT_FALSE(state.point);
 
   // A complete search saved again, as at a break during its final ranking, stays as it was.
-  KeptSearch again(path, answers_, run_, best_table_of(state), &state);
+  const BestTable saved_table = best_table_of(state);
+  KeptSearch again(path, answers_, run_, saved_table, &state);
   again.save();
   EXPECT_EQ(saved(path).candidates, 6u);
   EXPECT_TRUE(saved(path).complete);
