@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -17,6 +20,15 @@ pthread_t run_thread;
 // write it waits in is cut short and the stop is taken at once.
 extern "C" void on_stop_signal(int signal) {
   note_stop_signal(signal);
+  // A read that had not begun when the signal came would still wait for the player: standard input
+  // becomes an empty one, so that every read from now on ends at once and takes the stop.
+  const int saved_errno = errno;
+  const int empty = open("/dev/null", O_RDONLY);
+  if (empty >= 0) {
+    dup2(empty, STDIN_FILENO);
+    close(empty);
+  }
+  errno = saved_errno;
   if (pthread_equal(pthread_self(), run_thread) == 0) pthread_kill(run_thread, signal);
 }
 
