@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 namespace bombsight {
@@ -16,6 +18,7 @@ struct Option {
   char short_name;  // 0 for none
   std::string_view long_name;
   std::string_view value_name;  // empty for an option that takes no value
+  bool takes_operands;          // the arguments that are no option are its values
   std::string_view help;
   ApplyOption apply;
 };
@@ -24,43 +27,84 @@ struct Option {
 // millions of threads.
 constexpr int most_threads = 1024;
 
+template <typename Number>
+std::optional<Number> whole_number(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 constexpr std::array options{
-    Option{'h', "help", "", "show this help and exit",
+    Option{'h', "help", "", false, "show this help and exit",
            [](CommandLine& line, std::string_view) {
              line.action = CommandLine::Action::help;
              return std::string();
            }},
-    Option{'V', "version", "", "show the version and exit",
+    Option{'V', "version", "", false, "show the version and exit",
            [](CommandLine& line, std::string_view) {
              line.action = CommandLine::Action::version;
              return std::string();
            }},
-    Option{0, "threads", "N", "score on N threads in all (1 to 1024; default: one per core)",
+    Option{0, "threads", "N", false, "score on N threads in all (1 to 1024; default: one per core)",
            [](CommandLine& line, std::string_view value) {
-             int threads = 0;
-             const auto [end, error] =
-                 std::from_chars(value.data(), value.data() + value.size(), threads);
-             if (error != std::errc() || end != value.data() + value.size() || threads < 1 ||
-                 threads > most_threads) {
+             const std::optional<int> threads = whole_number<int>(value);
+             if (!threads || *threads < 1 || *threads > most_threads) {
                return "invalid number of threads '" + std::string(value) +
                       "': a whole number from 1 to 1024 is needed";
              }
-             line.threads = threads;
+             line.threads = *threads;
              return std::string();
            }},
-    Option{0, "state", "FILE", "keep the search's state in FILE, and go on from it if FILE exists",
+    Option{0, "slice", "K/N", false, "score only the Kth of N shares of the candidates",
+           [](CommandLine& line, std::string_view value) {
+             const std::size_t slash = value.find('/');
+             std::optional<std::uint32_t> number, count;
+             if (slash != std::string_view::npos) {
+               number = whole_number<std::uint32_t>(value.substr(0, slash));
+               count = whole_number<std::uint32_t>(value.substr(slash + 1));
+             }
+             if (!number || !count || *number < 1 || *number > *count) {
+               return "invalid slice '" + std::string(value) +
+                      "': K/N with whole numbers 1 <= K <= N is needed";
+             }
+             line.slice = Slice{*number, *count};
+             return std::string();
+           }},
+    Option{0, "state", "FILE", false,
+           "keep the search's state in FILE, and go on from it if FILE exists",
            [](CommandLine& line, std::string_view value) {
              if (value.empty()) return std::string("option '--state' needs a file name");
              line.state_file = std::string(value);
              return std::string();
            }},
-    Option{0, "report", "FILE", "write a page with a picture of every ranked candidate to FILE",
+    Option{0, "report", "FILE", false,
+           "write a page with a picture of every ranked candidate to FILE",
            [](CommandLine& line, std::string_view value) {
              if (value.empty()) return std::string("option '--report' needs a file name");
              line.report_file = std::string(value);
              return std::string();
            }},
+    Option{0, "merge", "FILE...", true,
+           "print the ranking of a search from the states of all its slices",
+           [](CommandLine& line, std::string_view) {
+             line.action = CommandLine::Action::merge;
+             return std::string();
+           }},
 };
+
+// Why the options cannot go together; empty if they can.
+std::string conflict_of(const CommandLine& line, const std::vector<std::string_view>& operands) {
+  if (line.action == CommandLine::Action::merge) {
+    if (line.slice) return "options '--merge' and '--slice' cannot go together";
+    if (line.state_file) return "options '--merge' and '--state' cannot go together";
+    if (line.threads != 0) return "options '--merge' and '--threads' cannot go together";
+    if (operands.empty()) return "option '--merge' needs the slices' state files";
+  } else if (!operands.empty()) {
+    return "unexpected argument '" + std::string(operands.front()) + "'";
+  }
+  return "";
+}
 
 const Option* find_long(std::string_view name) {
   for (const Option& option : options) {
@@ -96,6 +140,7 @@ std::string quoted(std::string_view text) {
 
 ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments) {
   ParsedCommandLine parsed;
+  std::vector<std::string_view> operands;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const std::string_view argument = arguments[at];
     const Option* option = nullptr;
@@ -121,11 +166,11 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
         return parsed;
       }
     } else {
-      parsed.error = "unexpected argument " + quoted(argument);
-      return parsed;
+      operands.push_back(argument);
+      continue;
     }
 
-    if (option->value_name.empty()) {
+    if (option->value_name.empty() || option->takes_operands) {
       if (value) {
         parsed.error = "option " + quoted(name) + " takes no value";
         return parsed;
@@ -140,12 +185,22 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
     parsed.error = option->apply(parsed.options, value.value_or(""));
     if (!parsed.error.empty()) return parsed;
   }
+  // --help and --version answer whatever else the line holds.
+  if (parsed.options.action == CommandLine::Action::help ||
+      parsed.options.action == CommandLine::Action::version) {
+    return parsed;
+  }
+  parsed.error = conflict_of(parsed.options, operands);
+  if (parsed.error.empty()) {
+    parsed.options.merge_files.assign(operands.begin(), operands.end());
+  }
   return parsed;
 }
 
 std::string usage_text() {
   std::string text =
       "Usage: bombsight [OPTION]...\n"
+      "       bombsight --merge FILE...\n"
       "Finds the best bombing steps for Core War. The dialog is read from standard input: type\n"
       "it, or pipe in a file that holds its answers.\n"
       "\n";

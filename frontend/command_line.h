@@ -4,17 +4,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "search/slice.h"
 
 namespace bombsight {
 
 // What the command line asks for. Without arguments it is a plain run: the dialog, then the
 // search on every core.
 struct CommandLine {
-  enum class Action { run, help, version };
+  enum class Action { run, help, version, merge };
   Action action = Action::run;
   int threads = 0;  // threads that score in all; 0 for one per core
+  std::optional<Slice> slice;
   std::optional<std::string> state_file;
   std::optional<std::string> report_file;
+  std::vector<std::string> merge_files;
 };
 
 // The command line, or why it could not be read.
@@ -24,7 +29,8 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program's name, GNU style: "--name VALUE" and "--name=VALUE" for
-// long options, "-h" and "-V" for the short ones.
+// long options, "-h" and "-V" for the short ones; the files of --merge are the arguments that are
+// no option.
 ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments);
 
 // The help text of `--help`: how to call the program and every option, one line each.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,32 @@ TEST(CommandLine, ReadsTheReportFile) {
   }
 }
 
+TEST(CommandLine, ReadsSlicesAndTheFilesToMerge) {
+  using Action = CommandLine::Action;
+  const struct {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::optional<Slice> slice;
+    std::vector<std::string> merge_files;
+  } cases[] = {
+      {{"--slice", "1/1"}, Action::run, Slice{1, 1}, {}},
+      {{"--slice=3/4", "--state", "s3"}, Action::run, Slice{3, 4}, {}},
+      {{"--slice", "4294967295/4294967295"}, Action::run, Slice{4294967295u, 4294967295u}, {}},
+      {{"--merge", "s1", "s2"}, Action::merge, std::nullopt, {"s1", "s2"}},
+      {{"s2", "--merge", "s1"}, Action::merge, std::nullopt, {"s2", "s1"}},
+      {{"--merge", "s1", "--report", "r.html", "-"}, Action::merge, std::nullopt, {"s1", "-"}},
+      {{"--merge", "s1", "--help"}, Action::help, std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine parsed = parse(c.arguments);
+    SCOPED_TRACE(std::string(c.arguments[0]));
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.action, c.action);
+    EXPECT_EQ(parsed.options.slice, c.slice);
+    EXPECT_EQ(parsed.options.merge_files, c.merge_files);
+  }
+}
+
 TEST(CommandLine, NamesWhatItCannotRead) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -97,6 +124,19 @@ TEST(CommandLine, NamesWhatItCannotRead) {
       {{"--threads=99999999999"},
        "invalid number of threads '99999999999': a whole number from 1 to 1024 is needed"},
       {{"--version", "--bogus"}, "unrecognized option '--bogus'"},
+      {{"--slice"}, "option '--slice' needs a value"},
+      {{"--slice=0/4"}, "invalid slice '0/4': K/N with whole numbers 1 <= K <= N is needed"},
+      {{"--slice=5/4"}, "invalid slice '5/4': K/N with whole numbers 1 <= K <= N is needed"},
+      {{"--slice=2"}, "invalid slice '2': K/N with whole numbers 1 <= K <= N is needed"},
+      {{"--slice=1/"}, "invalid slice '1/': K/N with whole numbers 1 <= K <= N is needed"},
+      {{"--slice=-1/4"}, "invalid slice '-1/4': K/N with whole numbers 1 <= K <= N is needed"},
+      {{"--slice=1/4294967296"},
+       "invalid slice '1/4294967296': K/N with whole numbers 1 <= K <= N is needed"},
+      {{"--merge"}, "option '--merge' needs the slices' state files"},
+      {{"--merge=s1"}, "option '--merge' takes no value"},
+      {{"--merge", "s1", "--slice", "1/2"}, "options '--merge' and '--slice' cannot go together"},
+      {{"--state", "s", "--merge", "s1"}, "options '--merge' and '--state' cannot go together"},
+      {{"--merge", "s1", "--threads", "2"}, "options '--merge' and '--threads' cannot go together"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse(c.arguments).error, c.error);
@@ -110,7 +150,9 @@ TEST(CommandLine, UsageListsEveryOption) {
                            "  -V, --version         show the version and exit\n",
                            "      --threads N       score on N threads",
                            "      --state FILE      keep the search's state in FILE",
-                           "      --report FILE     write a page with a picture of every"}) {
+                           "      --report FILE     write a page with a picture of every",
+                           "      --slice K/N       score only the Kth of N shares",
+                           "      --merge FILE...   print the ranking of a search from the"}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
 }

@@ -17,6 +17,7 @@
 #include "frontend/dialog.h"
 #include "frontend/end_run.h"
 #include "frontend/interrupt_prompt.h"
+#include "frontend/merge_option.h"
 #include "frontend/report_option.h"
 #include "frontend/state_option.h"
 #include "search/best_table.h"
@@ -44,6 +45,15 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
     case CommandLine::Action::version:
       write_text(stdout, version_text());
       return {.end = RunEnd::answered};
+    case CommandLine::Action::merge: {
+      if (const std::optional<RunOutcome> refused = report.open(options)) return *refused;
+      std::uint64_t candidates = 0;
+      std::int64_t milliseconds = 0;
+      const RunOutcome merged =
+          merge_slices(options.merge_files, run, table, candidates, milliseconds);
+      if (merged.end == RunEnd::completed) report.merged(candidates, milliseconds);
+      return merged;
+    }
     case CommandLine::Action::run:
       break;
   }
@@ -52,6 +62,12 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   // A state that cannot be continued, or a file that cannot be written, is said before the dialog.
   static std::optional<SearchState> saved;
   if (options.state_file) saved = open_state_file(*options.state_file);
+  if (saved) {
+    if (const std::string why = slice_difference(*saved, options.slice); !why.empty()) {
+      static const std::string refusal = "bombsight: " + *options.state_file + " " + why + "\n";
+      return {.end = RunEnd::state_refused, .text = refusal.c_str()};
+    }
+  }
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   look_at_start_of(stdin);
   DialogInput input = saved ? dialog_input_for(*saved) : DialogInput(stdin);
@@ -72,10 +88,17 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   if (!core) return {.end = RunEnd::no_core_memory};
 
   if (saved) table = best_table_of(*saved);
+  static std::optional<SliceOfSearch> share;
+  if (options.slice) {
+    share.emplace();
+    share->slice = *options.slice;
+    if (saved) share->arrivals = arrivals_of(*saved);
+  }
+  SliceOfSearch* const slice = share ? &*share : nullptr;
   static std::optional<KeptSearch> kept;
   if (options.state_file) {
     kept.emplace(*options.state_file, saved ? saved->answers : input.answers(), run, table,
-                 saved ? &*saved : nullptr);
+                 saved ? &*saved : nullptr, slice);
     kept->install();
     if (saved) std::fputs(continuing_line(*options.state_file, *saved).c_str(), stderr);
   }
@@ -87,13 +110,14 @@ RunOutcome run_phases(const ParsedCommandLine& command_line, RunSetup& run, Best
   if (kept) report.kept_in(&*kept);
   if (!kept || !kept->complete()) {
     SearchProgress* progress = kept ? &kept->progress() : nullptr;
-    start_search_status(run, progress != nullptr ? progress->candidates() : 0);
+    start_search_status(run, progress != nullptr ? progress->candidates() : 0,
+                        options.slice.value_or(Slice{}));
 #ifdef BOMBSIGHT_MODEL
     const ExpressionText* failed =
-        search_with_model(run, table, std::span(core.get(), cells), stdout, progress);
+        search_with_model(run, table, std::span(core.get(), cells), stdout, progress, slice);
 #else
     const ExpressionText* failed =
-        search(run, table, std::span(core.get(), cells), stdout, options.threads, progress);
+        search(run, table, std::span(core.get(), cells), stdout, options.threads, progress, slice);
 #endif
     end_search_status();
     if (failed != nullptr) return {.end = RunEnd::expression_error, .text = failed->data()};

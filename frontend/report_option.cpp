@@ -19,15 +19,26 @@ std::optional<RunOutcome> ReportOption::open(const CommandLine& options) {
 
 void ReportOption::search_started() { started_ = std::chrono::steady_clock::now(); }
 
+void ReportOption::merged(std::uint64_t candidates, std::int64_t milliseconds) {
+  search_started();
+  completed_ = true;
+  merged_.emplace(candidates, milliseconds);
+}
+
 RunOutcome ReportOption::finish(const RunOutcome& outcome, const RunSetup& run,
                                 const BestTable& table) {
   const bool ranked = outcome.end == RunEnd::completed || outcome.end == RunEnd::player_quit;
   if (!file_ || !started_ || !ranked) return outcome;
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - *started_;
-  const SearchFacts facts{
-      .candidates_tried = kept_ ? kept_->candidates_tried() : candidates_taken(),
-      .seconds = kept_ ? static_cast<double>(kept_->milliseconds()) / 1000 : spent.count(),
-      .complete = completed_};
+  SearchFacts facts{
+      .candidates_tried = candidates_taken(), .seconds = spent.count(), .complete = completed_};
+  if (kept_) {
+    facts.candidates_tried = kept_->candidates_tried();
+    facts.seconds = static_cast<double>(kept_->milliseconds()) / 1000;
+  } else if (merged_) {
+    facts.candidates_tried = merged_->first;
+    facts.seconds = static_cast<double>(merged_->second) / 1000;
+  }
   try {
     if (const std::string why = write_report(*file_, run, table, facts); !why.empty()) {
       failure_ = "cannot write the report '" + *file_ + "': " + why;

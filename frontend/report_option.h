@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/run_end.h"
 #include "frontend/command_line.h"
@@ -27,6 +29,9 @@ class ReportOption {
   // The search is kept in a state file, which counts the candidates and the time of the runs
   // before this one too.
   void kept_in(KeptSearch* kept) { kept_ = kept; }
+  // The ranking was merged from the slices of a search, which tried `candidates` in all and
+  // spent `milliseconds` together.
+  void merged(std::uint64_t candidates, std::int64_t milliseconds);
 
   // At the run's end: writes the page if one was asked for and the run ended with a ranking.
   // Returns the run's end, or the report's failure if the page could not be written.
@@ -37,6 +42,7 @@ class ReportOption {
   std::optional<std::chrono::steady_clock::time_point> started_;
   bool completed_ = false;
   KeptSearch* kept_ = nullptr;
+  std::optional<std::pair<std::uint64_t, std::int64_t>> merged_;  // candidates, milliseconds
   std::string failure_;  // what the line on standard error says of a failure
 };
 

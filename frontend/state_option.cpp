@@ -101,6 +101,26 @@ std::string answers_difference(const RunSetup& saved, const RunSetup& given) {
   return "";
 }
 
+std::string slice_difference(const SearchState& saved, const std::optional<Slice>& slice) {
+  if (!saved.slice) {
+    if (!slice) return "";
+    return "holds a whole search, not a slice: go on with it without --slice";
+  }
+  const std::string saved_slice =
+      std::to_string(saved.slice->number) + "/" + std::to_string(saved.slice->count);
+  if (!slice)
+    return "holds slice " + saved_slice + " of a search: go on with it with --slice " + saved_slice;
+  if (saved.slice->number != slice->number || saved.slice->count != slice->count) {
+    return "holds slice " + saved_slice + ", not " + std::to_string(slice->number) + "/" +
+           std::to_string(slice->count);
+  }
+  if (saved.slice->block != slice_block) {
+    return "was cut by another bombsight (blocks of " + std::to_string(saved.slice->block) +
+           " candidates; this one deals " + std::to_string(slice_block) + ")";
+  }
+  return "";
+}
+
 std::string continuing_line(const std::string& path, const SearchState& state) {
   const std::string tried =
       std::to_string(state.candidates) + " candidates tried in " + duration_of(state.milliseconds);

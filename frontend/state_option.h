@@ -5,6 +5,7 @@
 
 #include "frontend/dialog.h"
 #include "search/generator.h"
+#include "search/slice.h"
 #include "state/search_state.h"
 
 namespace bombsight {
@@ -25,6 +26,10 @@ DialogInput dialog_input_for(const SearchState& saved);
 // Why the answers given are not those of the saved run (which the caller names), such as "the
 // core size is 4000, not 8000"; empty if they give the same run.
 std::string answers_difference(const RunSetup& saved, const RunSetup& given);
+
+// Why `saved` cannot go on as the slice that the command line asks for (none: the whole search),
+// as what follows the file's name; empty if it can.
+std::string slice_difference(const SearchState& saved, const std::optional<Slice>& slice);
 
 // The line on standard error that says which search goes on and how far it had come.
 std::string continuing_line(const std::string& path, const SearchState& state);

@@ -50,11 +50,13 @@ class StepFilter {
 class ParallelSearch {
  public:
   ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
-                 SearchProgress& progress)
+                 SearchProgress& progress, SliceOfSearch* share)
       : run_(run),
         table_(table),
         out_(out),
         progress_(progress),
+        share_(share),
+        enumerated_(progress.candidates()),
         tables_(run.core_size, run.target_size),
         memo_(run.core_size, run.generator_count),
         keys_(ScoringPool::batch_count * ScoringPool::batch_size),
@@ -105,7 +107,9 @@ class ParallelSearch {
       first_variables_[pool_.next_number() % ScoringPool::batch_count] = variables;
     }
     const std::size_t i = batch_->size();
-    if (pairs.empty() || has_zero_increment(pairs)) {
+    // Candidates of other slices pass through unscored, so that results are still taken in the
+    // whole search's order and counted.
+    if (pairs.empty() || has_zero_increment(pairs) || !scores(share_, enumerated_++)) {
       const ScoringPool::Result zero = 0;
       batch_->add(pairs, &zero);
     } else {
@@ -152,6 +156,7 @@ class ParallelSearch {
         if (result && record_candidate(table_, batch.pairs(i), *result, progress_.candidates(),
                                        run_.core_size, out_)) {
           limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
+          if (share_ != nullptr) share_->arrived(batch.pairs(i), *result, progress_.candidates());
         }
         if (i == 0) {
           progress_.took(first_variables_[pool_.front_number() % ScoringPool::batch_count],
@@ -179,6 +184,9 @@ class ParallelSearch {
   BestTable& table_;
   std::FILE* out_;
   SearchProgress& progress_;
+  SliceOfSearch* share_;
+  std::uint64_t
+      enumerated_;  // candidates the loops have handed out, those before the start among them
   ScoringTables tables_;
   ScoreLimit limit_;
   ScoreMemo memo_;
@@ -194,12 +202,13 @@ class ParallelSearch {
 
 std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
                                                         std::FILE* out, int threads,
-                                                        SearchProgress& progress) {
+                                                        SearchProgress& progress,
+                                                        SliceOfSearch* share) {
   std::optional<ParallelSearch> search;
   // Only here, before the first candidate, may the search give way to the model: once a line is
   // out, starting again would print it twice.
   try {
-    search.emplace(run, table, out, threads, progress);
+    search.emplace(run, table, out, threads, progress, share);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   } catch (const std::system_error&) {

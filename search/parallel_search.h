@@ -6,6 +6,7 @@
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "search/search_progress.h"
+#include "search/slice_of_search.h"
 
 namespace bombsight {
 
@@ -16,9 +17,11 @@ namespace bombsight {
 // up (no memory or no threads for them). Once under way it throws what the search thread or a
 // worker ran into, the workers stopped, and what is on `out` then is what the whole search
 // would have written up to there. `threads` score in all, the calling thread among them; 0
-// stands for one per core. The search starts where `progress` says, and keeps it up to date.
+// stands for one per core. The search starts where `progress` says, and keeps it up to date. With
+// `share`, only its slice's candidates are scored, as search() says.
 std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
                                                         std::FILE* out, int threads,
-                                                        SearchProgress& progress);
+                                                        SearchProgress& progress,
+                                                        SliceOfSearch* share = nullptr);
 
 }  // namespace bombsight

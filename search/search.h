@@ -7,6 +7,7 @@
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "search/search_progress.h"
+#include "search/slice_of_search.h"
 
 namespace bombsight {
 
@@ -19,14 +20,18 @@ namespace bombsight {
 // RunStopped when the player quits or output fails, and std::bad_alloc when memory runs out once
 // the first candidate is under way; what is on `out` then is what the whole search would have
 // written up to there. With `progress`, the search starts where it says, goes on from there
-// exactly as an uninterrupted search would, and keeps it up to date.
+// exactly as an uninterrupted search would, and keeps it up to date. With `share`, the loops run as
+// they do for the whole search, but only the candidates of its slice are scored and offered to the
+// table, and each one that enters it is noted in its arrivals; the others count as tried.
 const ExpressionText* search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                             std::FILE* out, int threads = 0, SearchProgress* progress = nullptr);
+                             std::FILE* out, int threads = 0, SearchProgress* progress = nullptr,
+                             SliceOfSearch* share = nullptr);
 
 // The same search with the straightforward cell-by-cell scorer on `core`, on this thread only:
 // the model whose output search() reproduces byte for byte.
 const ExpressionText* search_with_model(const RunSetup& run, BestTable& table,
                                         std::span<std::uint8_t> core, std::FILE* out,
-                                        SearchProgress* progress = nullptr);
+                                        SearchProgress* progress = nullptr,
+                                        SliceOfSearch* share = nullptr);
 
 }  // namespace bombsight

@@ -23,11 +23,13 @@ std::vector<Pair> pairs_in_use(std::span<const Pair> pairs, int generator_count)
 }  // namespace
 
 KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
-                       const BestTable& table, const SearchState* resumed)
+                       const BestTable& table, const SearchState* resumed,
+                       const SliceOfSearch* share)
     : path_(std::move(path)),
       answers_(std::move(answers)),
       run_(run),
       table_(table),
+      share_(share),
       progress_(resumed != nullptr ? point_of(*resumed) : std::nullopt, &KeptSearch::checkpoint),
       started_(Clock::now()),
       last_save_(started_) {
@@ -85,6 +87,13 @@ void KeptSearch::save() {
           {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
     }
   }
+  if (share_ != nullptr) {
+    state.slice = SavedSlice{share_->slice.number, share_->slice.count, slice_block};
+    for (const BestEntry& entry : share_->arrivals) {
+      state.arrivals.push_back(
+          {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
+    }
+  }
   const std::string why = replace_file(path_, write_state(state));
   last_save_ = Clock::now();
   if (!why.empty() && !failing_) {
@@ -117,6 +126,15 @@ std::string check_state_for_run(const SearchState& state, const RunSetup& run) {
     return "is corrupted (its point has " + std::to_string(state.point->pairs.size()) +
            " generators, its answers " + std::to_string(generators) + ")";
   }
+  for (const SavedRow& row : state.arrivals) {
+    if (row.pairs.size() != generators) {
+      return "is corrupted (its arrivals have " + std::to_string(row.pairs.size()) +
+             " generators, its answers " + std::to_string(generators) + ")";
+    }
+    if (!std::in_range<decltype(BestEntry::score)>(row.score)) {
+      return "holds scores too high for this bombsight";
+    }
+  }
   for (const SavedRow& row : state.best) {
     if (row.pairs.size() != generators) {
       return "is corrupted (its best have " + std::to_string(row.pairs.size()) +
@@ -129,15 +147,31 @@ std::string check_state_for_run(const SearchState& state, const RunSetup& run) {
   return "";
 }
 
+namespace {
+
+BestEntry entry_of(const SavedRow& row) {
+  BestEntry entry;
+  entry.score = static_cast<decltype(BestEntry::score)>(row.score);
+  entry.index = row.index;
+  std::copy(row.pairs.begin(), row.pairs.end(), entry.pairs.begin());
+  return entry;
+}
+
+}  // namespace
+
 BestTable best_table_of(const SearchState& state) {
   BestTable table{};
   for (std::size_t r = 0; r < state.best.size() && r < table.size(); ++r) {
-    const SavedRow& row = state.best[r];
-    table[r].score = static_cast<decltype(BestEntry::score)>(row.score);
-    table[r].index = row.index;
-    std::copy(row.pairs.begin(), row.pairs.end(), table[r].pairs.begin());
+    table[r] = entry_of(state.best[r]);
   }
   return table;
+}
+
+std::vector<BestEntry> arrivals_of(const SearchState& state) {
+  std::vector<BestEntry> arrivals;
+  arrivals.reserve(state.arrivals.size());
+  for (const SavedRow& row : state.arrivals) arrivals.push_back(entry_of(row));
+  return arrivals;
 }
 
 std::optional<SearchPoint> point_of(const SearchState& state) {

@@ -8,6 +8,7 @@
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "search/search_progress.h"
+#include "search/slice_of_search.h"
 #include "state/search_state.h"
 
 namespace bombsight {
@@ -19,9 +20,11 @@ namespace bombsight {
 class KeptSearch {
  public:
   // The search of `run`, asked with `answers`, going on from `resumed` if given (which
-  // check_state_for_run() has accepted for `run`), its ranking in `table`.
+  // check_state_for_run() has accepted for `run`), its ranking in `table`; with `share`, a slice
+  // of it, whose arrivals are kept too.
   KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
-             const BestTable& table, const SearchState* resumed);
+             const BestTable& table, const SearchState* resumed,
+             const SliceOfSearch* share = nullptr);
   KeptSearch(const KeptSearch&) = delete;
   KeptSearch& operator=(const KeptSearch&) = delete;
   ~KeptSearch();
@@ -60,6 +63,7 @@ class KeptSearch {
   std::vector<std::string> answers_;
   const RunSetup& run_;
   const BestTable& table_;
+  const SliceOfSearch* share_;
   SearchProgress progress_;
   bool complete_ = false;
   std::uint64_t candidates_tried_ = 0;    // once complete
@@ -78,6 +82,9 @@ std::string check_state_for_run(const SearchState& state, const RunSetup& run);
 
 // The ranking a state holds, as the search keeps it.
 BestTable best_table_of(const SearchState& state);
+
+// A slice's arrivals as its state holds them.
+std::vector<BestEntry> arrivals_of(const SearchState& state);
 
 // Where a running state's search goes on from; nothing for one that has not started.
 std::optional<SearchPoint> point_of(const SearchState& state);

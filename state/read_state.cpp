@@ -51,6 +51,10 @@ class Parser {
       }
       state.answers.push_back(std::move(*answer));
     }
+    if (peek_keyword() == "slice") {
+      state.slice = parse_slice(words_of(next_line()));
+      if (!state.slice) return fail("a damaged slice");
+    }
     const std::string_view search = next_line();
     if (search != "search running" && search != "search complete") {
       return fail("'search running' or 'search complete' expected");
@@ -72,20 +76,16 @@ class Parser {
     }
 
     while (peek_keyword() == "best") {
-      SavedRow row;
-      std::vector<std::string_view> words = words_of(next_line());
-      if (words.size() < 6 || words[1] != "score" || words[3] != "index") {
-        return fail("a damaged row of the best");
-      }
-      std::optional<std::int64_t> score = number_of<std::int64_t>(words[2]);
-      std::optional<std::uint64_t> index = number_of<std::uint64_t>(words[4]);
-      if (!score || !index || !parse_pairs(words, 5, row.pairs)) {
-        return fail("a damaged row of the best");
-      }
-      row.score = *score;
-      row.index = *index;
-      if (const std::string why = misplaced(state, row); !why.empty()) return fail(why);
-      state.best.push_back(std::move(row));
+      std::optional<SavedRow> row = parse_row(words_of(next_line()));
+      if (!row) return fail("a damaged row of the best");
+      if (const std::string why = misplaced(state, *row); !why.empty()) return fail(why);
+      state.best.push_back(std::move(*row));
+    }
+    while (peek_keyword() == "arrival") {
+      std::optional<SavedRow> row = parse_row(words_of(next_line()));
+      if (!row) return fail("a damaged arrival");
+      if (const std::string why = misarrived(state, *row); !why.empty()) return fail(why);
+      state.arrivals.push_back(std::move(*row));
     }
     if (!body_.empty()) {
       next_line();
@@ -144,6 +144,58 @@ class Parser {
       pairs.push_back({*offset, *increment});
     }
     return true;
+  }
+
+  // "slice K/N block B".
+  static std::optional<SavedSlice> parse_slice(const std::vector<std::string_view>& words) {
+    if (words.size() != 4 || words[2] != "block") return std::nullopt;
+    const std::size_t slash = words[1].find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    SavedSlice slice;
+    const std::optional<std::uint32_t> number = number_of<std::uint32_t>(words[1].substr(0, slash));
+    const std::optional<std::uint32_t> count = number_of<std::uint32_t>(words[1].substr(slash + 1));
+    const std::optional<std::uint64_t> block = number_of<std::uint64_t>(words[3]);
+    if (!number || !count || !block || *number < 1 || *number > *count || *block < 1) {
+      return std::nullopt;
+    }
+    return SavedSlice{*number, *count, *block};
+  }
+
+  // "best" or "arrival", then "score S index I pairs ...".
+  static std::optional<SavedRow> parse_row(const std::vector<std::string_view>& words) {
+    if (words.size() < 6 || words[1] != "score" || words[3] != "index") return std::nullopt;
+    SavedRow row;
+    std::optional<std::int64_t> score = number_of<std::int64_t>(words[2]);
+    std::optional<std::uint64_t> index = number_of<std::uint64_t>(words[4]);
+    if (!score || !index || !parse_pairs(words, 5, row.pairs)) return std::nullopt;
+    row.score = *score;
+    row.index = *index;
+    return row;
+  }
+
+  // The generators of this search, as the point or the first row of the best shows them.
+  static const std::vector<Pair>* generators_of(const SearchState& state) {
+    if (state.point) return &state.point->pairs;
+    if (!state.best.empty()) return &state.best.front().pairs;
+    return nullptr;
+  }
+
+  // Why `row` cannot follow the arrivals before it in this slice; empty if it can.
+  static std::string misarrived(const SearchState& state, const SavedRow& row) {
+    if (!state.slice) return "an arrival in a whole search";
+    if (row.score <= 0) return "an arrival with a score of 0 or less";
+    if (row.index >= state.candidates) return "an arrival that was never tried";
+    if ((row.index / state.slice->block) % state.slice->count != state.slice->number - 1) {
+      return "an arrival of another slice";
+    }
+    const std::vector<Pair>* generators = generators_of(state);
+    if (generators == nullptr || row.pairs.size() != generators->size()) {
+      return "an arrival with another number of generators";
+    }
+    if (!state.arrivals.empty() && row.index <= state.arrivals.back().index) {
+      return "the arrivals out of order";
+    }
+    return "";
   }
 
   // Why `row` cannot follow the rows before it in a ranking of this search; empty if it can.

@@ -46,12 +46,28 @@ SearchState complete_search() {
   return state;
 }
 
+// Slice 2 of 3 of the running search, dealt out in blocks of 4: its arrivals are of blocks 1, 4,
+// 7 and so on.
+SearchState running_slice() {
+  SearchState state = running_search();
+  state.slice = SavedSlice{2, 3, 4};
+  state.best = {{std::int64_t{1} << 40, 5, {{0, 1}, {2, 3}}}, {700, 17, {{0, 4}, {5, 6}}}};
+  state.arrivals = {{700, 4, {{0, 4}, {5, 6}}},
+                    {std::int64_t{1} << 40, 5, {{0, 1}, {2, 3}}},
+                    {700, 17, {{0, 4}, {5, 6}}}};
+  return state;
+}
+
 TEST(StateText, ReadsBackWhatWasWritten) {
   SearchState twenty = running_search();
   twenty.best.clear();
   for (std::uint64_t r = 0; r < 20; ++r) twenty.best.push_back({1000, r, {{0, 1}, {2, 3}}});
   SearchState not_started;  // the dialog read nothing at all, and no candidate was tried yet
-  for (const SearchState& state : {running_search(), complete_search(), twenty, not_started}) {
+  SearchState empty_slice;  // a slice whose share held no candidate
+  empty_slice.slice = SavedSlice{7, 7, 64};
+  empty_slice.complete = true;
+  for (const SearchState& state :
+       {running_search(), complete_search(), twenty, not_started, running_slice(), empty_slice}) {
     const ReadState read = read_state(write_state(state));
     ASSERT_TRUE(read.state) << read.error;
     EXPECT_EQ(*read.state, state);
@@ -64,6 +80,8 @@ TEST(StateText, IsPlainAsciiLinesEndingInLineFeeds) {
     EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
   }
   EXPECT_TRUE(text.starts_with("bombsight state\nversion 1\n"));
+  // Only a slice needs what older programs cannot read.
+  EXPECT_TRUE(write_state(running_slice()).starts_with("bombsight state\nversion 2\n"));
   EXPECT_NE(text.find("\nanswer \"b=\\\"\\\\\\t\\x01\\xff\\n\"\n"), std::string::npos) << text;
 }
 
@@ -77,14 +95,15 @@ TEST(StateText, RefusesEveryPrefix) {
 }
 
 TEST(StateText, RefusesEveryChangeOfOneBit) {
-  const std::string text = write_state(running_search());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    for (int bit = 0; bit < 8; ++bit) {
-      std::string changed = text;
-      changed[at] = static_cast<char>(changed[at] ^ (1 << bit));
-      const ReadState read = read_state(changed);
-      EXPECT_FALSE(read.state) << "byte " << at << ", bit " << bit;
-      EXPECT_FALSE(read.error.empty());
+  for (const std::string& text : {write_state(running_search()), write_state(running_slice())}) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      for (int bit = 0; bit < 8; ++bit) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(changed[at] ^ (1 << bit));
+        const ReadState read = read_state(changed);
+        EXPECT_FALSE(read.state) << "byte " << at << ", bit " << bit;
+        EXPECT_FALSE(read.error.empty());
+      }
     }
   }
 }
@@ -120,9 +139,9 @@ TEST(StateText, SaysWhatIsWrong) {
       {"bombsight state", "is truncated"},
       {"#!/bin/sh\necho hello\n", "is not a bombsight state"},
       {"bombsight state\nversion 1\nsearch running\n", "is truncated"},
-      {checksummed(complete, 2),
-       "was saved by a newer bombsight (state format 2; this one reads "
-       "format 1)"},
+      {checksummed(complete, 3),
+       "was saved by a newer bombsight (state format 3; this one reads "
+       "format 2)"},
       {checksummed(complete, 0), "is corrupted (line 2: no version)"},
       {"bombsight state\nversion x\n", "is corrupted (line 2: no version)"},
       {with_byte(checksummed(complete), -3, 'X'), "is corrupted (line 6: a damaged checksum)"},
@@ -157,6 +176,24 @@ TEST(StateText, SaysWhatIsWrong) {
        "is corrupted (line 9: the best out of order)"},
       {checksummed(running + point + "best score 9 pairs 0 1 2 3\n"),
        "is corrupted (line 8: a damaged row of the best)"},
+      {checksummed("slice 0/3 block 64\n" + complete), "is corrupted (line 3: a damaged slice)"},
+      {checksummed("slice 4/3 block 64\n" + complete), "is corrupted (line 3: a damaged slice)"},
+      {checksummed("slice 1/3 block 0\n" + complete), "is corrupted (line 3: a damaged slice)"},
+      {checksummed("slice 1/3\n" + complete), "is corrupted (line 3: a damaged slice)"},
+      {checksummed(running + point + "arrival score 9 index 1 pairs 0 1 2 3\n"),
+       "is corrupted (line 8: an arrival in a whole search)"},
+      {checksummed("slice 2/2 block 2\n" + running + point +
+                   "arrival score 9 index 1 pairs 0 1 2 3\n"),
+       "is corrupted (line 9: an arrival of another slice)"},
+      {checksummed("slice 1/2 block 2\n" + running + point +
+                   "arrival score 9 index 1 pairs 0 1 2 3\n" +
+                   "arrival score 9 index 0 pairs 0 1 2 3\n"),
+       "is corrupted (line 10: the arrivals out of order)"},
+      {checksummed("slice 1/2 block 2\n" + running + point + "arrival score 9 index 1 pairs 0 1\n"),
+       "is corrupted (line 9: an arrival with another number of generators)"},
+      {checksummed("slice 1/1 block 2\n" + running + point +
+                   "arrival score 9 index 8 pairs 0 1 2 3\n"),
+       "is corrupted (line 9: an arrival that was never tried)"},
   };
   for (const Case& c : cases) {
     const ReadState read = read_state(c.text);

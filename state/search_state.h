@@ -10,8 +10,9 @@
 
 namespace bombsight {
 
-// The version of the state files this program writes, and the newest it reads.
-inline constexpr int state_format_version = 1;
+// The newest version of the state files this program reads and writes. A whole search's state is
+// written as version 1, which older programs read too; a slice's as version 2.
+inline constexpr int state_format_version = 2;
 
 // Where the loops stood after the last candidate whose result was taken.
 struct SavedPoint {
@@ -30,17 +31,31 @@ struct SavedRow {
   friend bool operator==(const SavedRow&, const SavedRow&) = default;
 };
 
+// Which share of a search's candidates a slice scores: the Kth of N, dealt out in blocks of
+// `block`.
+struct SavedSlice {
+  std::uint32_t number = 1;
+  std::uint32_t count = 1;
+  std::uint64_t block = 0;
+
+  friend bool operator==(const SavedSlice&, const SavedSlice&) = default;
+};
+
 // Everything a state file holds: enough to show the dialog again and to go on with the search
 // exactly where it stood.
 struct SearchState {
   // The dialog's answers, each as one read of the dialog got it: replayed, they give the same run
   // and the same prompts.
   std::vector<std::string> answers;
+  std::optional<SavedSlice> slice;  // only for a slice of a search
   bool complete = false;
   std::uint64_t candidates = 0;     // candidates tried
   std::int64_t milliseconds = 0;    // time spent searching
   std::optional<SavedPoint> point;  // only while running, once a candidate has been tried
   std::vector<SavedRow> best;       // best first
+  // A slice's candidates that entered its ranking, in the order they entered: what the merge of
+  // the slices needs for the whole search's progress lines.
+  std::vector<SavedRow> arrivals;
 
   friend bool operator==(const SearchState&, const SearchState&) = default;
 };

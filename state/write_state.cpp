@@ -21,8 +21,13 @@ void add_pairs(std::string& line, const std::vector<Pair>& pairs) {
 }  // namespace
 
 std::string write_state(const SearchState& state) {
-  std::string text = "bombsight state\nversion " + std::to_string(state_format_version) + "\n";
+  std::string text = state.slice ? "bombsight state\nversion 2\n" : "bombsight state\nversion 1\n";
   for (const std::string& answer : state.answers) text += "answer " + quoted_text(answer) + "\n";
+  if (state.slice) {
+    text += "slice " + std::to_string(state.slice->number) + "/" +
+            std::to_string(state.slice->count) + " block " + std::to_string(state.slice->block) +
+            "\n";
+  }
   text += state.complete ? "search complete\n" : "search running\n";
   text += "candidates " + std::to_string(state.candidates) + "\n";
   text += "milliseconds " + std::to_string(state.milliseconds) + "\n";
@@ -38,6 +43,11 @@ std::string write_state(const SearchState& state) {
   }
   for (const SavedRow& row : state.best) {
     text += "best score " + std::to_string(row.score) + " index " + std::to_string(row.index) + " ";
+    add_pairs(text, row.pairs);
+  }
+  for (const SavedRow& row : state.arrivals) {
+    text +=
+        "arrival score " + std::to_string(row.score) + " index " + std::to_string(row.index) + " ";
     add_pairs(text, row.pairs);
   }
   char checksum[32];

@@ -38,15 +38,16 @@ constexpr Clock::duration longest_count = 5s;
 // slow terminal must not hold the count up.
 class SearchStatus {
  public:
-  SearchStatus(const RunSetup& run, std::uint64_t tried_before)
+  SearchStatus(const RunSetup& run, std::uint64_t tried_before, const Slice& slice)
       : run_(run),
         tried_before_(tried_before),
+        slice_(slice),
         loops_(run_),
         start_variables_(variables),
         started_(Clock::now()),
         paused_before_(status_line_paused_time()) {
     // From the start, so that the first line drawn can tell the time left.
-    pace_.note(0, tried_before_ + candidates_taken());
+    pace_.note(0, tried());
     counter_ = std::thread([this] { count(); });
     try {
       drawer_ = std::thread([this] { draw(); });
@@ -92,17 +93,21 @@ class SearchStatus {
   }
 
   StatusFigures figures(Clock::time_point now) {
-    const std::uint64_t tried = tried_before_ + candidates_taken();
+    const std::uint64_t tried = this->tried();
     // The break prompt's time is no search time.
     const Clock::duration searching = now - started_ - (status_line_paused_time() - paused_before_);
     pace_.note(std::chrono::duration<double>(searching).count(), tried);
     StatusFigures figures{tried, std::nullopt, std::nullopt};
     if (counted_.load(std::memory_order_acquire)) {
-      figures.total = total_;
-      if (tried <= total_) figures.seconds_left = pace_.seconds_for(total_ - tried);
+      const std::uint64_t total = share_of(total_, slice_);
+      figures.total = total;
+      if (tried <= total) figures.seconds_left = pace_.seconds_for(total - tried);
     }
     return figures;
   }
+
+  // The candidates of the share tried so far.
+  std::uint64_t tried() const { return share_of(tried_before_ + candidates_taken(), slice_); }
 
   void stop() {
     {
@@ -127,6 +132,7 @@ class SearchStatus {
 
   const RunSetup run_;
   const std::uint64_t tried_before_;
+  const Slice slice_;
   const CandidateLoops loops_;
   const Variables start_variables_;
   const Clock::time_point started_;
@@ -152,10 +158,10 @@ std::optional<SearchStatus> search_status;
 
 }  // namespace
 
-void start_search_status(const RunSetup& run, std::uint64_t tried_before) {
+void start_search_status(const RunSetup& run, std::uint64_t tried_before, const Slice& slice) {
   if (!open_status_line()) return;
   try {
-    search_status.emplace(run, tried_before);
+    search_status.emplace(run, tried_before, slice);
   } catch (const std::exception&) {
     // No thread or no memory for one: the search runs as it would on a pipe.
     close_status_line();

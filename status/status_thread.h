@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "search/generator.h"
+#include "search/slice.h"
 
 namespace bombsight {
 
@@ -13,8 +14,10 @@ namespace bombsight {
 
 // Starts it just before the search starts, on the search thread, while the evaluator's variables
 // are still those the run started from. A search continued from a saved state had tried
-// `tried_before` candidates already; the count is always of the whole run.
-void start_search_status(const RunSetup& run, std::uint64_t tried_before = 0);
+// `tried_before` candidates already; the count is always of the whole run. A slice's line counts
+// its own share of the candidates.
+void start_search_status(const RunSetup& run, std::uint64_t tried_before = 0,
+                         const Slice& slice = {});
 
 // Ends it once the search is over, erasing the line. Should the program end otherwise, the thread
 // is stopped on the way out.

@@ -1,0 +1,119 @@
+#include "frontend/merge_option.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "console/output.h"
+#include "frontend/state_option.h"
+#include "search/merge_arrivals.h"
+#include "search/slice.h"
+#include "state/kept_search.h"
+#include "state/read_state.h"
+#include "state/state_file.h"
+
+namespace bombsight {
+namespace {
+
+std::string slice_name(const SavedSlice& slice) {
+  return std::to_string(slice.number) + "/" + std::to_string(slice.count);
+}
+
+// Why `file` cannot be a slice of the same search as `first`; empty if it can.
+std::string difference_from(const SliceFile& file, const SliceFile& first) {
+  const SavedSlice& slice = *file.state.slice;
+  const SavedSlice& first_slice = *first.state.slice;
+  const std::string other = file.path + " is not a slice of the search in " + first.path + ": ";
+  if (const std::string answers = answers_difference(first.run, file.run); !answers.empty()) {
+    return other + answers;
+  }
+  if (slice.count != first_slice.count) {
+    return other + "it is cut into " + std::to_string(slice.count) + " slices, not " +
+           std::to_string(first_slice.count);
+  }
+  if (slice.block != first_slice.block || file.state.candidates != first.state.candidates) {
+    return other + "it was cut otherwise";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string merge_refusal(std::span<const SliceFile> files) {
+  for (const SliceFile& file : files) {
+    if (!file.state.slice) return file.path + " holds a whole search, not a slice of one";
+    if (file.state.slice->block != slice_block) {
+      return file.path + " was cut by another bombsight (blocks of " +
+             std::to_string(file.state.slice->block) + " candidates; this one deals " +
+             std::to_string(slice_block) + ")";
+    }
+    if (!file.state.complete) {
+      const std::string slice = slice_name(*file.state.slice);
+      return file.path + " holds slice " + slice + ", which is not complete: 'bombsight --slice " +
+             slice + " --state " + file.path + "' with the same answers continues it";
+    }
+  }
+  const SliceFile& first = files.front();
+  std::map<std::uint32_t, const SliceFile*> by_number;
+  for (const SliceFile& file : files) {
+    if (const std::string why = difference_from(file, first); !why.empty()) return why;
+    const auto [at, inserted] = by_number.emplace(file.state.slice->number, &file);
+    if (!inserted) {
+      return at->second->path + " and " + file.path + " both hold slice " +
+             slice_name(*file.state.slice);
+    }
+  }
+  const std::uint32_t count = first.state.slice->count;
+  for (std::uint32_t number = 1; number <= count; ++number) {
+    if (!by_number.contains(number)) {
+      return "slice " + std::to_string(number) + "/" + std::to_string(count) +
+             " of the search in " + first.path + " is missing";
+    }
+  }
+  return "";
+}
+
+RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestTable& table,
+                        std::uint64_t& candidates, std::int64_t& milliseconds) {
+  // Kept to the end, for the message that refuses them.
+  static std::string refusal;
+  const auto refuse = [](const std::string& why) {
+    refusal = "bombsight: cannot merge: " + why + "\n";
+    return RunOutcome{.end = RunEnd::state_refused, .text = refusal.c_str()};
+  };
+  std::vector<SliceFile> files;
+  for (const std::string& path : paths) {
+    std::string error;
+    const std::optional<std::string> text = read_whole_file(path, error);
+    if (!text)
+      return refuse("cannot read " + path + ": " + (error.empty() ? "no such file" : error));
+    ReadState read = read_state(*text);
+    if (!read.state) return refuse(path + " " + read.error);
+    RunSetup slice_run = run_of(*read.state);
+    if (const std::string wrong = check_state_for_run(*read.state, slice_run); !wrong.empty()) {
+      return refuse(path + " " + wrong);
+    }
+    files.push_back({path, std::move(*read.state), slice_run});
+  }
+  if (const std::string why = merge_refusal(files); !why.empty()) return refuse(why);
+
+  run = files.front().run;
+  candidates = files.front().state.candidates;
+  milliseconds = 0;
+  std::vector<BestEntry> arrivals;
+  for (const SliceFile& file : files) {
+    // Saturating: the sum of times that each fit may not.
+    milliseconds += std::min(file.state.milliseconds, INT64_MAX - milliseconds);
+    const std::vector<BestEntry> own = arrivals_of(file.state);
+    arrivals.insert(arrivals.end(), own.begin(), own.end());
+  }
+  table = BestTable{};
+  merge_arrivals(std::move(arrivals), run.generator_count, run.core_size, table, stdout);
+  write_text(stdout, "The best:\n");
+  print_best_table(table, run.generator_count, run.core_size, stdout);
+  return {.end = RunEnd::completed};
+}
+
+}  // namespace bombsight

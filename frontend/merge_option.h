@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "console/run_end.h"
+#include "search/best_table.h"
+#include "search/generator.h"
+#include "state/search_state.h"
+
+namespace bombsight {
+
+// One slice's state, read from its file.
+struct SliceFile {
+  std::string path;
+  SearchState state;
+  RunSetup run;  // what its answers give
+};
+
+// Why the slices' states cannot be merged into their whole search, as the line on standard error
+// says it (without "bombsight: " and the line's end); empty if they can. They can when they are the
+// complete states of all the slices of one search, each once, in any order.
+std::string merge_refusal(std::span<const SliceFile> files);
+
+// What `bombsight --merge FILE...` prints: the whole search's progress lines, "The best:" and its
+// ranking, exactly as the whole search prints them at its end. Leaves the whole search in `run`
+// and `table`, and how many candidates it tried and the time its slices spent in `candidates` and
+// `milliseconds`, for the report. Returns how the run ends: refused, with nothing on standard
+// output, when a file cannot be read or the states cannot be merged.
+RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestTable& table,
+                        std::uint64_t& candidates, std::int64_t& milliseconds);
+
+}  // namespace bombsight

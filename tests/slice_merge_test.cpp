@@ -1,0 +1,256 @@
+// One search cut into slices (--slice K/N --state FILE) and merged again (--merge FILE...): the
+// merge prints what the whole search prints after its dialog, byte for byte, whatever its loops
+// do, and refuses states that are not all the complete slices of one search.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/run_program.h"
+
+namespace bombsight {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// What a search prints after its dialog: its progress lines, "The best:" and its ranking.
+std::string after_dialog(const std::string& out) {
+  const std::size_t start = out.find(hit_break);
+  return start == std::string::npos ? "" : out.substr(start + hit_break.size());
+}
+
+ProgramLimits with_arguments(std::vector<std::string> arguments) {
+  ProgramLimits limits;
+  limits.arguments = std::move(arguments);
+  // A search under the sanitizers on a busy machine takes its time.
+  limits.timeout_seconds = 600;
+  return limits;
+}
+
+// A folder of the test's own for its state files.
+class SliceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "bombsight_slices.XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    folder_ = name;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string file(const std::string& name) const { return (folder_ / name).string(); }
+
+  // Runs slice `number` of `count` of `dialog`, kept in the state file `name`.
+  ProgramResult run_slice(const std::string& dialog, int number, int count, const std::string& name,
+                          ProgramLimits limits = with_arguments({})) {
+    limits.arguments = {"--slice", std::to_string(number) + "/" + std::to_string(count), "--state",
+                        file(name)};
+    return run_program(BOMBSIGHT_BINARY, dialog, limits);
+  }
+
+  // Cuts `dialog` into `count` slices, each in its state file "<prefix>K.state", and returns the
+  // files in reverse order: the merge takes them in any order.
+  std::vector<std::string> cut(const std::string& dialog, int count,
+                               const std::string& prefix = "slice") {
+    std::vector<std::string> files;
+    for (int number = count; number >= 1; --number) {
+      const std::string name = prefix + std::to_string(number) + ".state";
+      const ProgramResult slice = run_slice(dialog, number, count, name);
+      EXPECT_EQ(slice.status, 0) << slice.err;
+      files.push_back(file(name));
+    }
+    return files;
+  }
+
+  static ProgramResult merge(const std::vector<std::string>& files) {
+    std::vector<std::string> arguments = {"--merge"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    return run_program(BOMBSIGHT_BINARY, "", with_arguments(arguments));
+  }
+
+  fs::path folder_;
+};
+
+struct CutSearch {
+  const char* name;
+  const char* dialog;
+  int slices;
+};
+
+void PrintTo(const CutSearch& search, std::ostream* out) { *out << search.name; }
+
+// W1's ranking is all ties of mirror steps, which fall into different slices; a one-value
+// outermost loop and a loop that carries its value from one run of it to the next cannot be cut by
+// values; a core above a million cells has scores above 2^31, whose ratios print alike; and more
+// slices than blocks of candidates leave some slices empty.
+const CutSearch cut_searches[] = {
+    {"W2", "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n", 4},
+    {"W1", "\n\nc=1,c<8000,c=c+1\n\n", 4},
+    {"OneValueOutermost", "\n\n3044\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n", 3},
+    {"CarriedValue", "\n\na=1,a<200,a=a+1\nb=(b+7)%500,b<8000,b=b+500\na\n\n", 4},
+    {"MillionCells", "1000000\n\nc=1,c<200,c=c+1\n\n", 3},
+    {"MoreSlicesThanCandidates", "\n\nc=1,c<100,c=c+1\n\n", 5},
+};
+
+class CutAndMerge : public SliceTest, public testing::WithParamInterface<CutSearch> {};
+
+TEST_P(CutAndMerge, GivesTheWholeSearch) {
+  const CutSearch& search = GetParam();
+  const ProgramResult whole = run_program(BOMBSIGHT_BINARY, search.dialog, with_arguments({}));
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const ProgramResult merged = merge(cut(search.dialog, search.slices));
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.err, "");
+  EXPECT_EQ(merged.out, after_dialog(whole.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, CutAndMerge, testing::ValuesIn(cut_searches),
+                         [](const testing::TestParamInfo<CutSearch>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A slice prints its own share: its ranking holds only candidates that the whole search tried, and
+// the slices' rankings together hold the whole ranking.
+TEST_F(SliceTest, EachSlicePrintsItsOwnShare) {
+  const std::string dialog = cut_searches[0].dialog;
+  const std::string whole = after_dialog(run_program(BOMBSIGHT_BINARY, dialog).out);
+  const std::string whole_ranking = whole.substr(whole.find("The best:\n") + 10);
+  std::string rows;
+  for (int number = 1; number <= 2; ++number) {
+    const ProgramResult slice =
+        run_slice(dialog, number, 2, "share" + std::to_string(number) + ".state");
+    ASSERT_EQ(slice.status, 0) << slice.err;
+    const std::string own = after_dialog(slice.out);
+    EXPECT_NE(own, whole);
+    rows += own.substr(own.find("The best:\n") + 10);
+  }
+  std::istringstream lines(whole_ranking);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(rows.find(line + "\n"), std::string::npos) << line;
+  }
+}
+
+// A slice stopped any number of times and continued by the same command merges as if it had never
+// stopped.
+TEST_F(SliceTest, AStoppedSliceGoesOnWithTheSameCommand) {
+  if (on_wine) GTEST_SKIP() << "a stop signal cannot reach a Windows program under Wine";
+  const std::string dialog = "\n\na=1,a<201,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
+  const ProgramResult whole = run_program(BOMBSIGHT_BINARY, dialog, with_arguments({}));
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_EQ(run_slice(dialog, 2, 2, "slice2.state").status, 0);
+  bool complete = false;
+  for (int round = 0; round < 20 && !complete; ++round) {
+    ProgramLimits stopped = with_arguments({});
+    stopped.interrupt_after_seconds = round < 3 ? 0.1 + 0.1 * round : 0;
+    stopped.interrupt_signal = SIGTERM;
+    const ProgramResult run = run_slice(dialog, 1, 2, "slice1.state", stopped);
+    complete = run.status == 0 && run.signal == 0;
+  }
+  ASSERT_TRUE(complete);
+  const ProgramResult merged = merge({file("slice1.state"), file("slice2.state")});
+  EXPECT_EQ(merged.out, after_dialog(whole.out));
+}
+
+// Each refusal names the file and the reason, prints nothing on standard output and ends with
+// status 1.
+TEST_F(SliceTest, RefusesWhatIsNotOneWholeSearch) {
+  const std::string dialog = "\n\nc=1,c<300,c=c+1\n\n";
+  const std::vector<std::string> slices = cut(dialog, 3);  // 3, 2, 1
+  const std::string& s1 = slices[2];
+  const std::string& s2 = slices[1];
+  const std::string& s3 = slices[0];
+  const std::string other = cut("\n\nc=1,c<299,c=c+1\n\n", 3, "other")[0];  // slice 3/3
+  const std::string halves = cut(dialog, 2, "half")[0];                     // slice 2/2
+  const std::string whole = file("whole.state");
+  ASSERT_EQ(run_program(BOMBSIGHT_BINARY, dialog, with_arguments({"--state", whole})).status, 0);
+  const std::string copy = file("copy.state");
+  fs::copy_file(s1, copy);
+  std::string text = read_file(s1);
+  text[text.find("search complete") + 7] = 'C';
+  const std::string damaged = file("damaged.state");
+  write_file(damaged, text);
+  // A slice that quit at the break prompt, at once: its state is not complete.
+  const std::string running = file("running.state");
+  ProgramResult quit =
+      run_slice("\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1\na\nq\n", 1, 3, "running.state", [] {
+        ProgramLimits limits = with_arguments({});
+        limits.interrupt_after_seconds = 0.2;
+        return limits;
+      }());
+  ASSERT_EQ(quit.status, 0) << quit.err;
+
+  struct Refusal {
+    std::vector<std::string> files;
+    std::string message;
+  };
+  const Refusal refusals[] = {
+      {{s1, s2, other},
+       other + " is not a slice of the search in " + s1 +
+           ": generator #1's increment is \"c=1,c<299,c=c+1\", not "
+           "\"c=1,c<300,c=c+1\""},
+      {{s1, s2, s3, halves},
+       halves + " is not a slice of the search in " + s1 + ": it is cut into 2 slices, not 3"},
+      {{s1, s3}, "slice 2/3 of the search in " + s1 + " is missing"},
+      {{s1, s2, copy, s3}, s1 + " and " + copy + " both hold slice 1/3"},
+      {{s2, running, s3},
+       running +
+           " holds slice 1/3, which is not complete: 'bombsight --slice 1/3 "
+           "--state " +
+           running + "' with the same answers continues it"},
+      {{s2, damaged, s3}, damaged + " is corrupted (its checksum does not match what it holds)"},
+      {{whole}, whole + " holds a whole search, not a slice of one"},
+      {{s1, file("none.state")}, "cannot read " + file("none.state") + ": no such file"},
+  };
+  for (const Refusal& refusal : refusals) {
+    const ProgramResult merged = merge(refusal.files);
+    EXPECT_EQ(merged.status, 1) << refusal.message;
+    EXPECT_EQ(merged.out, "") << refusal.message;
+    EXPECT_EQ(merged.err, "bombsight: cannot merge: " + refusal.message + "\n");
+  }
+}
+
+// A state goes on only as the slice it holds.
+TEST_F(SliceTest, AStateGoesOnOnlyAsItsOwnSlice) {
+  const std::string dialog = "\n\nc=1,c<300,c=c+1\n\n";
+  const std::string s1 = cut(dialog, 3)[2];
+  const std::string whole = file("whole.state");
+  ASSERT_EQ(run_program(BOMBSIGHT_BINARY, dialog, with_arguments({"--state", whole})).status, 0);
+  struct Mismatch {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Mismatch mismatches[] = {
+      {{"--slice", "2/3", "--state", s1}, s1 + " holds slice 1/3, not 2/3"},
+      {{"--slice", "1/4", "--state", s1}, s1 + " holds slice 1/3, not 1/4"},
+      {{"--state", s1}, s1 + " holds slice 1/3 of a search: go on with it with --slice 1/3"},
+      {{"--slice", "1/3", "--state", whole},
+       whole + " holds a whole search, not a slice: go on with it without --slice"},
+  };
+  for (const Mismatch& mismatch : mismatches) {
+    const ProgramResult run =
+        run_program(BOMBSIGHT_BINARY, dialog, with_arguments(mismatch.arguments));
+    EXPECT_EQ(run.status, 1) << mismatch.message;
+    EXPECT_EQ(run.out, "") << mismatch.message;
+    EXPECT_EQ(run.err, "bombsight: " + mismatch.message + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace bombsight
