@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs the README's recipe for one search on many machines, its commands exactly as written, and
-# checks that the merged ranking is the whole search's ranking byte for byte:
+# checks that the merge prints what the whole search prints after its dialog, byte for byte:
 #   many_machines_test.sh PROGRAM README MAN_PAGE
-# The commands are the code lines of the README's section "One search on many machines": a line
-# "    $ ..." begins one, and the code lines after it continue it. Those before the first parallel
-# command write the slices, each parallel command is one way of running them, and those after the
-# last merge the results. Every way is run in a folder of its own, with a machine list that names
-# one other machine, which a stand-in for ssh (stand_in_ssh.sh) makes a folder of this one: so the
-# slices and their results are really copied there and back.
+# The commands are the indented code lines of the README's section "One search on many machines":
+# a line "    $ ..." begins one, and the code lines after it continue it. Those before the first
+# parallel command write the dialog, each parallel command is one way of running the slices, and
+# those after the last merge them. Every way is run in a folder of its own, with a machine list
+# that names one other machine, which a stand-in for ssh (stand_in_ssh.sh) makes a folder of this
+# one: so the dialog and the states are really copied there and back.
 set -euo pipefail
 
 program=$1
@@ -41,19 +41,19 @@ for line in "${lines[@]}"; do
   fi
 done
 
-write_slices=() runs=() merge=()
+write_dialog=() runs=() merge=()
 for command in "${commands[@]}"; do
   if [[ $command == parallel* ]]; then
     runs+=("$command")
   elif ((${#runs[@]} == 0)); then
-    write_slices+=("$command")
+    write_dialog+=("$command")
   else
     merge+=("$command")
   fi
 done
-if ((${#write_slices[@]} == 0 || ${#runs[@]} < 2 || ${#merge[@]} == 0)); then
-  echo "the README's recipe has no commands to write, run (-S : and --sshloginfile) and merge" \
-    "its slices:" >&2
+if ((${#write_dialog[@]} == 0 || ${#runs[@]} < 2 || ${#merge[@]} == 0)); then
+  echo "the README's recipe has no commands to write the dialog, run the slices (-S : and" \
+    "--sshloginfile) and merge them:" >&2
   printf '%s\n' "${commands[@]}" >&2
   exit 1
 fi
@@ -64,13 +64,13 @@ fail() {
   failures=$((failures + 1))
 }
 
-# ranking DIALOG: the final ranking of the whole search.
-ranking() {
-  printf '%s' "$1" | bombsight | sed '1,/^The best:/d'
+# whole DIALOG: what the whole search prints after its dialog.
+whole() {
+  printf '%s' "$1" | bombsight | sed '1,/Hit \^C to see the best so far$/d'
 }
 
-# merged RUN WRITE_SLICES...: the merged ranking of the slices written by WRITE_SLICES and run by
-# RUN, in a fresh folder.
+# merged RUN WRITE_DIALOG...: what the merge prints of the slices of the dialog written by
+# WRITE_DIALOG, run by RUN, in a fresh folder.
 merged() (
   local run=$1
   shift
@@ -83,19 +83,14 @@ merged() (
   for command in "${merge[@]}"; do eval "$command"; done
 )
 
-# Every step of the standard core in four slices: the ranking holds pairs of mirror-image steps
-# with equal scores, s and 8000 - s, found in different slices, the first ranked first.
-every_step_in_slices='bounds=(1 2001 4001 6001 8000)
-for i in 1 2 3 4; do
-  printf "\n\nc=%d,c<%d,c=c+1\n\n" "${bounds[i-1]}" "${bounds[i]}" > slice$i.txt
-done'
-
+# check NAME DIALOG WRITE_DIALOG...: the README's ways of running the slices, on the dialog that
+# WRITE_DIALOG writes, each merge against the whole search of DIALOG.
 check() {
   local name=$1 dialog=$2
   shift 2
   local expected
-  expected=$(ranking "$dialog")
-  if [[ $(wc -l <<<"$expected") != 20 ]]; then
+  expected=$(whole "$dialog")
+  if [[ $(sed '1,/^The best:$/d' <<<"$expected" | wc -l) != 20 ]]; then
     fail "$name: the whole search ranks no twenty candidates: '$expected'"
     return
   fi
@@ -111,9 +106,14 @@ check() {
   done
 }
 
-check "W2 as the README slices it" $'\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n' \
-  "${write_slices[@]}"
-check "every step" $'\n\nc=1,c<8000,c=c+1\n\n' "$every_step_in_slices"
+check "W2 as the README writes it" $'\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n' \
+  "${write_dialog[@]}"
+# Every step of the standard core: the ranking holds pairs of mirror-image steps with equal
+# scores, s and 8000 - s, which fall into different slices, the first ranked first.
+check "every step" $'\n\nc=1,c<8000,c=c+1\n\n' 'printf "\n\nc=1,c<8000,c=c+1\n\n" > run.txt'
+# An offset loop that carries its value from one run of it to the next.
+check "a carried offset" $'\n\na=1,a<200,a=a+1\nb=(b+7)%500,b<8000,b=b+500\na\n\n' \
+  'printf "\n\na=1,a<200,a=a+1\nb=(b+7)%%500,b<8000,b=b+500\na\n\n" > run.txt'
 
 # The man page shows the same commands: every line, as the formatted page prints it.
 page=$(groff -man -Tascii -P-cbou "$man_page" | sed 's/^ *//')
