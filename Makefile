@@ -7,6 +7,7 @@ FUZZ_BUILD := build-fuzz
 WINDOWS_BUILD := build-windows
 # A Linux build of the whole-program tests, which run the Windows programs under Wine.
 WINE_TEST_BUILD := $(WINDOWS_BUILD)/wine
+WEB_BUILD := build-web
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
@@ -19,8 +20,8 @@ needs-%:
 # The package installs must not run side by side.
 .NOTPARALLEL:
 
-.PHONY: all run test test-sanitize windows test-windows package test-package bench install fuzz \
-  clean
+.PHONY: all run test test-sanitize windows test-windows web test-web package test-package bench \
+  install fuzz clean
 
 all: needs-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -54,6 +55,19 @@ test-windows: needs-test-windows all windows
 	  -DBOMBSIGHT_LINUX_BINARY=$(CURDIR)/$(BUILD)/bombsight >/dev/null
 	@cmake --build $(WINE_TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINE_TEST_BUILD) --output-on-failure -j $(JOBS)
+
+# bombsight.html, the page: the engine compiled to WebAssembly by Debian's emscripten, inlined in
+# one file with the page's script. Debian's emscripten finds its Node modules through NODE_PATH.
+# Its first build fills emscripten's cache, which takes a few minutes.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+web: needs-web
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in headless Chromium, opened from disk, against the Linux program: rankings, progress
+# lines, stop and continue, the console's refusals, and nothing loaded from elsewhere.
+test-web: needs-test-web all web
+	node tests/web_page_test.mjs $(WEB_BUILD)/bombsight.html $(BUILD)/bombsight $(WEB_BUILD)/test
 
 # The Debian package and the tarball, made by CPack in $(BUILD), and the Windows zip, made from
 # the Windows build and put beside them.
@@ -110,4 +124,4 @@ fuzz: needs-fuzz
 	$(call run_fuzzer,state,4096)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -6,12 +6,12 @@
 // candidate, nothing may be fetched and no script may run. The screenshot, report.png in
 // WORK_FOLDER beside the page, is there to be looked at.
 //
-// Chromium is driven through the DevTools protocol over --remote-debugging-pipe: messages of JSON
-// ended by a NUL byte, written to its descriptor 3 and read from its descriptor 4. So the test
-// needs no package beyond Node itself.
-import { spawn, spawnSync } from "node:child_process";
+// Chromium is driven through the DevTools protocol over its pipe (chromium_pipe.mjs).
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+
+import { startChromium } from "./chromium_pipe.mjs";
 
 const [bombsight, chromium, tidy, dialogText, bombersText, work] = process.argv.slice(2);
 const bombers = Number(bombersText);
@@ -40,71 +40,10 @@ const ranked = reported.stdout.split("The best:\n")[1].split("\n").filter((l) =>
 const tidied = spawnSync(tidy, ["-q", "-e", page], { encoding: "utf8" });
 check(tidied.status === 0, `tidy (status ${tidied.status}):\n${tidied.stderr}`);
 
-const browser = spawn(
-  chromium,
-  [
-    "--headless",
-    // Needed as root and in a container without user namespaces; the page is our own.
-    "--no-sandbox",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--disable-quic",
-    "--hide-scrollbars",
-    `--user-data-dir=${path.join(work, "profile")}`,
-    "--remote-debugging-pipe",
-    "about:blank",
-  ],
-  { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] },
-);
-let browserLog = "";
-browser.stderr.on("data", (data) => (browserLog += data));
-const toBrowser = browser.stdio[3];
-const fromBrowser = browser.stdio[4];
-
-let nextId = 1;
-const waiting = new Map();
-const events = [];
-const eventWaiters = [];
-let buffered = "";
-fromBrowser.on("data", (data) => {
-  buffered += data.toString("utf8");
-  let end;
-  while ((end = buffered.indexOf("\0")) >= 0) {
-    const message = JSON.parse(buffered.slice(0, end));
-    buffered = buffered.slice(end + 1);
-    if (message.id !== undefined && waiting.has(message.id)) {
-      const { resolve, reject } = waiting.get(message.id);
-      waiting.delete(message.id);
-      if (message.error) reject(new Error(JSON.stringify(message.error)));
-      else resolve(message.result);
-    } else if (message.method) {
-      events.push(message);
-      for (const waiter of eventWaiters.splice(0)) waiter();
-    }
-  }
-});
-
-function send(method, params = {}, sessionId = undefined) {
-  const id = nextId++;
-  const message = { id, method, params };
-  if (sessionId) message.sessionId = sessionId;
-  toBrowser.write(JSON.stringify(message) + "\0");
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-
-async function event(method, sessionId) {
-  for (;;) {
-    const found = events.findIndex((e) => e.method === method && e.sessionId === sessionId);
-    if (found >= 0) return events.splice(found, 1)[0];
-    await new Promise((resolve) => eventWaiters.push(resolve));
-  }
-}
+const { process: browser, send, event, events, log } = startChromium(chromium, work);
 
 const timeout = setTimeout(() => {
-  console.error(`Chromium did not answer in time:\n${browserLog}`);
+  console.error(`Chromium did not answer in time:\n${log()}`);
   browser.kill("SIGKILL");
   process.exit(1);
 }, 120_000);
@@ -181,7 +120,7 @@ try {
   check(fs.statSync(screenshot).size > 10_000, "the screenshot is empty");
   await send("Browser.close").catch(() => {});
 } catch (error) {
-  failures.push(`DevTools: ${error.message}\n${browserLog}`);
+  failures.push(`DevTools: ${error.message}\n${log()}`);
   browser.kill("SIGKILL");
 }
 clearTimeout(timeout);

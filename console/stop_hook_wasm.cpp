@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include "console/stop_hook.h"
+#include "console/stop_hook_platform.h"
+
+namespace bombsight {
+
+// No signals reach a page's worker: the page ends it, and nothing of it needs keeping.
+void catch_stop_signals() {}
+
+void end_by_stop_signal(int signal) { std::_Exit(128 + signal); }
+
+}  // namespace bombsight

@@ -1,0 +1,75 @@
+// Headless Chromium driven through the DevTools protocol over --remote-debugging-pipe: messages of
+// JSON ended by a NUL byte, written to its descriptor 3 and read from its descriptor 4. So a test
+// needs no package beyond Node itself.
+import { spawn } from "node:child_process";
+import path from "node:path";
+
+// Starts Chromium with its profile in `work`. Its `send(method, params, sessionId)` answers with
+// the result; `event(method, sessionId)` waits for the next such event; `events` holds every event
+// not yet waited for, `log()` what Chromium wrote on standard error.
+export function startChromium(chromium, work) {
+  const browser = spawn(
+    chromium,
+    [
+      "--headless",
+      // Needed as root and in a container without user namespaces; the page is our own.
+      "--no-sandbox",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--disable-quic",
+      "--hide-scrollbars",
+      `--user-data-dir=${path.join(work, "profile")}`,
+      "--remote-debugging-pipe",
+      "about:blank",
+    ],
+    { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] },
+  );
+  let browserLog = "";
+  browser.stderr.on("data", (data) => (browserLog += data));
+  const toBrowser = browser.stdio[3];
+  const fromBrowser = browser.stdio[4];
+
+  let nextId = 1;
+  const waiting = new Map();
+  const events = [];
+  const eventWaiters = [];
+  let buffered = "";
+  fromBrowser.on("data", (data) => {
+    buffered += data.toString("utf8");
+    let end;
+    while ((end = buffered.indexOf("\0")) >= 0) {
+      const message = JSON.parse(buffered.slice(0, end));
+      buffered = buffered.slice(end + 1);
+      if (message.id !== undefined && waiting.has(message.id)) {
+        const { resolve, reject } = waiting.get(message.id);
+        waiting.delete(message.id);
+        if (message.error) reject(new Error(JSON.stringify(message.error)));
+        else resolve(message.result);
+      } else if (message.method) {
+        events.push(message);
+        for (const waiter of eventWaiters.splice(0)) waiter();
+      }
+    }
+  });
+
+  function send(method, params = {}, sessionId = undefined) {
+    const id = nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    toBrowser.write(JSON.stringify(message) + "\0");
+    return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+  }
+
+  async function event(method, sessionId) {
+    for (;;) {
+      const found = events.findIndex((e) => e.method === method && e.sessionId === sessionId);
+      if (found >= 0) return events.splice(found, 1)[0];
+      await new Promise((resolve) => eventWaiters.push(resolve));
+    }
+  }
+
+  return { process: browser, send, event, events, log: () => browserLog };
+}

@@ -1,0 +1,250 @@
+// Usage: node web_page_test.mjs PAGE BOMBSIGHT WORK_FOLDER [CHROMIUM]
+//
+// The page (bombsight.html) as a player opens it from disk, in headless Chromium, against the
+// Linux program BOMBSIGHT given the same dialog: the ranking after "The best:" and the progress
+// lines must be the program's, byte for byte, with one worker and with two, and after a stop and
+// a continue; a bad size and a bad bomber are said as the console says them; an expression error
+// is shown in the console's words, as text even when it holds markup; a link fills the form as
+// the console reads its lines; nothing is loaded from elsewhere. The screenshot, page.png in
+// WORK_FOLDER, is there to be looked at.
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+
+import { startChromium } from "./chromium_pipe.mjs";
+
+const [page, bombsight, work, chromium = "chromium"] = process.argv.slice(2);
+const failures = [];
+const check = (condition, message) => {
+  if (!condition) failures.push(message);
+};
+
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
+const pageUrl = "file://" + path.resolve(page);
+
+// What the Linux program prints for `dialog`: its progress lines, its ranking and its error line.
+function console_(dialog) {
+  const run = spawnSync(bombsight, [], { input: dialog, encoding: "utf8" });
+  const afterStart = run.stdout.split("Hit ^C to see the best so far\n")[1] ?? "";
+  const [progress, ranking = ""] = afterStart.split("The best:\n");
+  return { progress, ranking, error: run.stderr };
+}
+
+const { process: browser, send, event, events, log } = startChromium(chromium, work);
+const timeout = setTimeout(() => {
+  console.error(`The page did not finish in time:\n${failures.join("\n")}\n${log()}`);
+  browser.kill("SIGKILL");
+  process.exit(1);
+}, 540_000);
+
+let sessionId;
+async function evaluate(expression) {
+  const { result, exceptionDetails } = await send(
+    "Runtime.evaluate",
+    { expression, awaitPromise: true, returnByValue: true },
+    sessionId,
+  );
+  if (exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(exceptionDetails)}`);
+  return result.value;
+}
+
+async function waitFor(expression, what, seconds = 240) {
+  const until = Date.now() + seconds * 1000;
+  while (!(await evaluate(expression))) {
+    if (Date.now() > until) throw new Error(`waited in vain for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Opens the page with `dialog` in its address, "&run" added when `run`.
+async function open(dialog, run = false) {
+  const url = `${pageUrl}#dialog=${encodeURIComponent(dialog)}${run ? "&run" : ""}`;
+  await send("Page.navigate", { url: "about:blank" }, sessionId);
+  await send("Page.navigate", { url }, sessionId);
+  await waitFor(`["ready", "running", "done"].includes(document.body?.dataset.state)`, "the page");
+}
+
+const shown = () =>
+  evaluate(`({
+    ranking: document.getElementById("ranking").textContent,
+    progress: document.getElementById("progress").textContent,
+    error: document.getElementById("error").textContent,
+    status: document.getElementById("status").textContent,
+  })`);
+
+async function runSearch(dialog, workers) {
+  await open(dialog);
+  await evaluate(`document.getElementById("workers").value = "${workers}";
+    document.getElementById("start").click()`);
+  await waitFor(`document.body.dataset.state === "done"`, "the end of the search");
+  return shown();
+}
+
+function compare(name, page, expected) {
+  check(page.ranking === expected.ranking, `${name}: ranking\n${page.ranking}\nnot\n${expected.ranking}`);
+  check(
+    page.progress === expected.progress,
+    `${name}: progress lines\n${page.progress}\nnot\n${expected.progress}`,
+  );
+}
+
+const searches = {
+  w2: "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n",
+  own_steps: "\n\na=1,a<8000,a=a+250\nb=0,b<8000,b=b+2000\nc=2,c<8000,c=c+250\n\n",
+};
+// Long enough to be stopped on the way.
+const long = "\n\na=1,a<8000,a=a+50\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\n";
+
+try {
+  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+  ({ sessionId } = await send("Target.attachToTarget", { targetId, flatten: true }));
+  await send("Page.enable", {}, sessionId);
+  await send("Network.enable", {}, sessionId);
+  await send(
+    "Emulation.setDeviceMetricsOverride",
+    { width: 1000, height: 900, deviceScaleFactor: 1, mobile: false },
+    sessionId,
+  );
+
+  for (const [name, dialog] of Object.entries(searches)) {
+    const expected = console_(dialog);
+    check(expected.ranking.split("\n").length > 20, `${name}: the program ranked too few`);
+    for (const workers of [1, 2]) {
+      const result = await runSearch(dialog, workers);
+      compare(`${name} with ${workers} worker(s)`, result, expected);
+      console.log(`${name}, ${workers} worker(s): ${result.status}`);
+    }
+  }
+
+  // Stop, then continue, twice over: the same ranking as a search never stopped.
+  {
+    const expected = console_(long);
+    await open(long);
+    await evaluate(`document.getElementById("workers").value = "2";
+      document.getElementById("start").click()`);
+    for (let stop = 1; stop <= 2; ++stop) {
+      await waitFor(
+        `document.getElementById("ranking").textContent !== "" || document.body.dataset.state === "done"`,
+        "a first ranking",
+      );
+      if ((await evaluate(`document.body.dataset.state`)) === "done") break;
+      await evaluate(`document.getElementById("stop").click()`);
+      await waitFor(`document.body.dataset.state === "stopped"`, "the stop");
+      const stopped = await shown();
+      check(stopped.ranking !== "", `stop ${stop}: no best so far shown`);
+      check(
+        (await evaluate(`document.getElementById("ranking-title").textContent`)) === "The best so far",
+        `stop ${stop}: the ranking is not called the best so far`,
+      );
+      check(
+        await evaluate(`!document.getElementById("continue").hidden && !document.getElementById("quit").hidden`),
+        `stop ${stop}: no continue or quit offered`,
+      );
+      await evaluate(`document.getElementById("continue").click()`);
+    }
+    await waitFor(`document.body.dataset.state === "done"`, "the end of the stopped search");
+    compare("stopped and continued", await shown(), expected);
+  }
+
+  // The console's refusals beside their fields: sizes it asks again for, a bomber's bad format.
+  {
+    await open("\n\n7\n\n");
+    const refusals = await evaluate(`(() => {
+      const set = (id, value) => {
+        const input = document.getElementById(id);
+        input.value = value;
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+      };
+      const said = (id) => document.getElementById(id).textContent;
+      const result = {};
+      for (const value of ["abc", "0", "-5", "99999999999"]) {
+        set("core-size", value);
+        result["core " + value] = [said("core-size-refusal"), document.getElementById("start").disabled];
+      }
+      set("core-size", "4000");
+      result.good = [said("core-size-refusal"), document.getElementById("start").disabled];
+      set("target-size", "x");
+      result.target = [said("target-size-refusal"), document.getElementById("start").disabled];
+      set("target-size", "");
+      set("increment-1", "1,2");
+      result.bomber = [said("bomber-1-refusal"), document.getElementById("start").disabled];
+      return result;
+    })()`);
+    for (const value of ["abc", "0", "-5", "99999999999"]) {
+      const [said, disabled] = refusals[`core ${value}`];
+      check(said.endsWith("Core size: [8000] "), `core size ${value}: said ${JSON.stringify(said)}`);
+      check(disabled, `core size ${value}: the search may start`);
+    }
+    check(refusals.good[0] === "" && !refusals.good[1], `a good core size: ${refusals.good}`);
+    check(refusals.target[0].endsWith("Target size: [100] "), `target size: ${refusals.target}`);
+    check(
+      refusals.bomber[0].endsWith("Bad format. Examples:\n\t3\n\tb=a/2\n\tc=2,c<100,c=c+2\n"),
+      `bad bomber: ${JSON.stringify(refusals.bomber[0])}`,
+    );
+  }
+
+  // A link fills the form as the console reads its lines: a size asked again takes the next line.
+  {
+    await open("abc\n4000\n\n7\n3\n9\n\n");
+    const form = await evaluate(`["core-size", "target-size", "increment-1", "offset-2",
+      "increment-2", "offset-3"].map((id) => document.getElementById(id).value)`);
+    check(
+      JSON.stringify(form) === JSON.stringify(["4000", "", "7", "3", "9", ""]),
+      `the link filled ${JSON.stringify(form)}`,
+    );
+  }
+
+  // An answer that fails as an expression, holding markup, from a shared link that starts at once:
+  // the console's words, as text, and nothing of it run.
+  {
+    const answer = "<img src=x onerror=window.injected=1>";
+    const dialog = `\n\n${answer}\n\n`;
+    const expected = console_(dialog);
+    await open(dialog, true);
+    await waitFor(`document.body.dataset.state === "done"`, "the failed search");
+    const result = await shown();
+    check(result.error + "\n" === expected.error, `expression error: ${JSON.stringify(result.error)}`);
+    check(result.progress === expected.progress, `progress before the error: ${result.progress}`);
+    const injected = await evaluate(`({
+      images: document.images.length,
+      injected: window.injected === 1,
+      value: document.getElementById("increment-1").value,
+    })`);
+    check(injected.images === 0 && !injected.injected, `the answer's markup ran: ${JSON.stringify(injected)}`);
+    check(injected.value === answer, `the form holds ${JSON.stringify(injected.value)}`);
+  }
+
+  // The screenshot, of a search that ended.
+  await runSearch(searches.own_steps, 2);
+  const height = await evaluate(`document.documentElement.scrollHeight`);
+  const shot = await send(
+    "Page.captureScreenshot",
+    {
+      format: "png",
+      captureBeyondViewport: true,
+      clip: { x: 0, y: 0, width: 1000, height: Math.min(height, 4000), scale: 1 },
+    },
+    sessionId,
+  );
+  fs.writeFileSync(path.join(work, "page.png"), Buffer.from(shot.data, "base64"));
+
+  // Nothing but the page itself, its workers' scripts made from it and its own data is asked for.
+  const requests = events
+    .filter((e) => e.method === "Network.requestWillBeSent")
+    .map((e) => e.params.request.url)
+    .filter((u) => !u.startsWith(pageUrl) && !u.startsWith("blob:") && !u.startsWith("data:"))
+    .filter((u) => u !== "about:blank");
+  check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
+  await send("Browser.close").catch(() => {});
+} catch (error) {
+  failures.push(`DevTools: ${error.message}\n${log()}`);
+  browser.kill("SIGKILL");
+}
+clearTimeout(timeout);
+
+if (failures.length > 0) {
+  console.error(failures.join("\n"));
+  process.exit(1);
+}
+console.log(`The page agrees with the program; screenshot in ${path.join(work, "page.png")}`);

@@ -1,0 +1,188 @@
+// The engine of the page, compiled to WebAssembly: the same dialog, loops, scorers and ranking as
+// the console program's. Each worker of the page runs one slice of the search through it; the page
+// itself reads the dialog, merges the slices and words the status through it. Every function
+// takes and gives text, which the page's script passes on.
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/run_end.h"
+#include "expr/evaluate.h"
+#include "frontend/dialog.h"
+#include "search/best_table.h"
+#include "search/count_candidates.h"
+#include "search/enumerate_candidates.h"
+#include "search/merge_arrivals.h"
+#include "search/search.h"
+#include "search/slice.h"
+#include "search/slice_of_search.h"
+#include "status/pace.h"
+#include "status/status_text.h"
+#include "web/json_text.h"
+#include "web/memory_file.h"
+#include "web/worker_state.h"
+
+namespace {
+
+using namespace bombsight;
+
+// What the last call gives the page; the page copies it out before the next call.
+std::string answer;
+
+const char* give(std::string text) {
+  answer = std::move(text);
+  return answer.c_str();
+}
+
+// The run of a dialog's text, read as the console reads standard input.
+RunSetup run_of(const char* dialog, std::FILE* transcript = nullptr,
+                std::vector<std::string>* answers = nullptr) {
+  MemoryFile in(dialog);
+  DialogInput input(in.get());
+  RunSetup run = run_dialog(input, transcript);
+  if (answers != nullptr) *answers = input.answers();
+  return run;
+}
+
+// The slice under way in this worker, which the checkpoint reports.
+struct SliceUnderWay {
+  const RunSetup* run = nullptr;
+  Slice slice;
+  const BestTable* table = nullptr;
+  const SliceOfSearch* share = nullptr;
+  const SearchProgress* progress = nullptr;
+  std::chrono::steady_clock::time_point last_report;
+};
+SliceUnderWay under_way;
+
+// The page hears of a worker a few times a second: reports cost a copy of the arrivals each.
+constexpr std::chrono::milliseconds report_every{250};
+
+// The candidates of the slice whose results were taken.
+double slice_tried(const SearchProgress& progress, const Slice& slice) {
+  return static_cast<double>(share_of(progress.candidates(), slice));
+}
+
+WorkerState state_under_way() {
+  return {under_way.progress->point(*under_way.run), *under_way.table, under_way.share->arrivals};
+}
+
+void report_progress() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - under_way.last_report < report_every) return;
+  under_way.last_report = now;
+  const std::string text = state_text(state_under_way());
+  EM_ASM({ bombsightReport(UTF8ToString($0), $1); }, text.c_str(),
+         slice_tried(*under_way.progress, under_way.slice));
+}
+
+std::string search_slice(const char* dialog, Slice slice, const char* resume) {
+  const RunSetup run = run_of(dialog);
+  std::optional<WorkerState> state = WorkerState{};
+  if (*resume != '\0') state = read_state_text(resume);
+  if (!state) return R"({"error":"The worker was given no state to go on from"})";
+  BestTable table = state->table;
+  SliceOfSearch share{slice, std::move(state->arrivals)};
+  SearchProgress progress(state->point, report_progress);
+  under_way = {&run, slice, &table, &share, &progress, std::chrono::steady_clock::now()};
+
+  const auto cells = static_cast<std::size_t>(run.core_size);
+  std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
+  if (!core) return R"({"error":"Cannot allocate core memory"})";
+  std::FILE* lines = std::fopen("/dev/null", "w");
+  const ExpressionText* failed =
+      search(run, table, std::span(core.get(), cells), lines, 1, &progress, &share);
+  std::fclose(lines);
+  std::string result = R"({"state":)" + json_text(state_text(state_under_way())) + R"(,"tried":)" +
+                       std::to_string(slice_tried(progress, slice));
+  if (failed != nullptr) result += R"(,"failed":)" + json_text(failed->data());
+  return result + "}";
+}
+
+}  // namespace
+
+extern "C" {
+
+// The dialog's text as the console reads it from standard input: what the console writes, and
+// every answer it read, in order.
+EMSCRIPTEN_KEEPALIVE const char* bombsight_dialog(const char* dialog) {
+  MemoryOutput transcript;
+  std::vector<std::string> answers;
+  const RunSetup run = run_of(dialog, transcript.get(), &answers);
+  std::string result = R"({"transcript":)" + json_text(transcript.text()) + R"(,"answers":[)";
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    result += (i > 0 ? "," : "") + json_text(answers[i]);
+  }
+  return give(result + R"(],"generators":)" + std::to_string(run.generator_count) + "}");
+}
+
+// How many candidates the dialog's run has, as the console's status line counts them: empty when
+// the count takes longer than `seconds` or a text fails first.
+EMSCRIPTEN_KEEPALIVE const char* bombsight_count(const char* dialog, double seconds) {
+  const RunSetup run = run_of(dialog);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  try {
+    const CandidateLoops loops(run);
+    const std::optional<std::uint64_t> total = count_candidates(
+        loops, variables, [&](std::uint64_t) { return std::chrono::steady_clock::now() < until; });
+    return give(total ? std::to_string(*total) : "");
+  } catch (const std::bad_alloc&) {
+    return give("");
+  }
+}
+
+// The slice `number` of `count` of the dialog's run, from the start or from the state `resume`
+// that a worker reported: its state, its tried candidates and, should a text fail to evaluate,
+// that text; or the console's words for what ended it.
+EMSCRIPTEN_KEEPALIVE const char* bombsight_search(const char* dialog, const char* resume,
+                                                  int number, int count) {
+  if (number < 1 || count < number) return give(R"({"error":"No such slice"})");
+  const Slice slice{static_cast<std::uint32_t>(number), static_cast<std::uint32_t>(count)};
+  try {
+    return give(search_slice(dialog, slice, resume));
+  } catch (const std::bad_alloc&) {
+    return give(R"({"error":"Cannot allocate memory"})");
+  } catch (const RunStopped&) {
+    return give(R"({"error":"Cannot allocate memory"})");
+  }
+}
+
+// The slices' states merged: the whole search's progress lines, and its ranking as the console
+// lists it.
+EMSCRIPTEN_KEEPALIVE const char* bombsight_merge(const char* dialog, const char* states) {
+  const RunSetup run = run_of(dialog);
+  std::optional<std::vector<BestEntry>> arrivals = read_arrivals(states);
+  if (!arrivals) return give(R"({"error":"The workers' states cannot be read"})");
+  BestTable table{};
+  MemoryOutput progress;
+  merge_arrivals(std::move(*arrivals), run.generator_count, run.core_size, table, progress.get());
+  MemoryOutput ranking;
+  print_best_table(table, run.generator_count, run.core_size, ranking.get());
+  return give(R"({"progress":)" + json_text(progress.text()) + R"(,"ranking":)" +
+              json_text(ranking.text()) + "}");
+}
+
+// The status line of the search under way, `tried` of `total` (negative while not counted) after
+// `seconds` of search; `fresh` starts the pace anew, as a search that starts or goes on does.
+EMSCRIPTEN_KEEPALIVE const char* bombsight_status(double tried, double total, double seconds,
+                                                  int fresh) {
+  static Pace pace;
+  if (fresh != 0) pace = Pace();
+  const auto taken = static_cast<std::uint64_t>(tried);
+  pace.note(seconds, taken);
+  StatusFigures figures{taken, std::nullopt, std::nullopt};
+  if (total >= 0) {
+    figures.total = static_cast<std::uint64_t>(total);
+    if (taken <= *figures.total) figures.seconds_left = pace.seconds_for(*figures.total - taken);
+  }
+  return give(status_text(figures));
+}
+
+}  // extern "C"

@@ -1,0 +1,374 @@
+// The page: the console's dialog as a form, a search run by one worker per slice, and the merged
+// ranking and progress lines, exactly as the console prints them.
+//
+// Everything from the address or the form is text. It reaches the document only through
+// textContent and input values, never as markup, and nothing is loaded on its behalf.
+"use strict";
+
+const byId = (id) => document.getElementById(id);
+const bomberCount = 10;
+// What the console's dialog writes before each answer; each one is answered by the next answer.
+const promptPattern =
+  /Core size: \[\d+\] |Target size: \[\d+\] |Offset value or generator #(\d+): |Increment value or generator #(\d+): /g;
+// How long the candidates are counted for the status, as the console's status line does.
+const countSeconds = 5;
+const redrawMilliseconds = 250;
+
+let engine = null;
+let search = null;
+
+function setState(state) {
+  document.body.dataset.state = state;
+  const running = state === "running";
+  const stopped = state === "stopped";
+  byId("start").hidden = running || stopped;
+  byId("stop").hidden = !running;
+  byId("continue").hidden = !stopped;
+  byId("quit").hidden = !stopped;
+  for (const input of document.querySelectorAll("#dialog input")) {
+    input.disabled = running || stopped || input.dataset.fixed === "yes";
+  }
+}
+
+// The form --------------------------------------------------------------------------------------
+
+function makeBomberRows() {
+  const body = document.querySelector("#bombers tbody");
+  for (let n = 1; n <= bomberCount; ++n) {
+    const row = document.createElement("tr");
+    const name = document.createElement("td");
+    name.textContent = `#${n}`;
+    const offset = document.createElement("input");
+    offset.id = `offset-${n}`;
+    offset.maxLength = 126;
+    offset.spellcheck = false;
+    if (n === 1) {
+      // The first bomber's offset is always 0: the console does not ask for it.
+      offset.value = "0";
+      offset.dataset.fixed = "yes";
+      offset.disabled = true;
+    }
+    const increment = document.createElement("input");
+    increment.id = `increment-${n}`;
+    increment.maxLength = 126;
+    increment.spellcheck = false;
+    const refusal = document.createElement("output");
+    refusal.id = `bomber-${n}-refusal`;
+    refusal.className = "refusal";
+    const cells = [offset, increment, refusal].map((element) => {
+      const cell = document.createElement("td");
+      cell.append(element);
+      return cell;
+    });
+    row.append(name, ...cells);
+    body.append(row);
+  }
+}
+
+const field = (id) => byId(id).value;
+
+// The bombers the form gives, as far as the first empty field: each with its offset and
+// increment answers.
+function formBombers() {
+  const bombers = [];
+  for (let n = 1; n <= bomberCount; ++n) {
+    const offset = n === 1 ? "0" : field(`offset-${n}`);
+    const increment = field(`increment-${n}`);
+    if (offset === "" || increment === "") break;
+    bombers.push({ offset, increment });
+  }
+  return bombers;
+}
+
+// The form as the lines the console would read on standard input.
+function formDialog() {
+  const lines = [field("core-size"), field("target-size")];
+  formBombers().forEach((bomber, i) => {
+    if (i > 0) lines.push(bomber.offset);
+    lines.push(bomber.increment);
+  });
+  lines.push("");
+  return lines.map((line) => line + "\n").join("");
+}
+
+function readDialog(text) {
+  return JSON.parse(callEngine(engine, "bombsight_dialog", [text]));
+}
+
+// The prompts the console wrote for `text`, and the answer it read after each.
+function promptsAndAnswers(text) {
+  const dialog = readDialog(text);
+  const prompts = [...dialog.transcript.matchAll(promptPattern)];
+  return { dialog, prompts };
+}
+
+// A size field as the console reads it: refused when the console asks again.
+function sizeRefusal(linesBefore, answer, promptStart) {
+  const { prompts } = promptsAndAnswers(linesBefore + answer + "\n");
+  const asked = prompts.filter((p) => p[0].startsWith(promptStart));
+  return asked.length > 1 ? asked[asked.length - 1][0] : "";
+}
+
+// What the console says of a bomber's answers when it asks for them again.
+function bomberRefusal(n, offset, increment) {
+  // The bomber's answers come after two default sizes and, from the second bomber on, a first
+  // bomber whose increment is 1.
+  const before = n === 1 ? "\n\n" : "\n\n1\n" + offset + "\n";
+  const { dialog } = promptsAndAnswers(before + increment + "\n");
+  const bad = dialog.transcript.indexOf("Bad format");
+  if (bad < 0) return "";
+  const message = dialog.transcript.slice(bad);
+  return message.slice(0, message.lastIndexOf("\n") + 1);
+}
+
+// Says beside each field what the console would refuse; returns whether the form is fit to run.
+function checkForm() {
+  let fit = true;
+  const say = (id, text) => {
+    byId(id).textContent = text ? "The console asks again:\n" + text : "";
+    if (text) fit = false;
+  };
+  say("core-size-refusal", sizeRefusal("", field("core-size"), "Core size"));
+  say("target-size-refusal", sizeRefusal("\n", field("target-size"), "Target size"));
+  const bombers = formBombers();
+  for (let n = 1; n <= bomberCount; ++n) {
+    const used = n <= bombers.length;
+    byId(`increment-${n}`).closest("tr").classList.toggle("unused", !used);
+    say(`bomber-${n}-refusal`, used ? bomberRefusal(n, bombers[n - 1].offset, bombers[n - 1].increment) : "");
+  }
+  if (bombers.length === 0) fit = false;
+  byId("start").disabled = !fit;
+  byId("link").href = "#dialog=" + encodeURIComponent(formDialog());
+  return fit;
+}
+
+// Fills the form with the answers that the console would take from `text`: where it asks again,
+// the later answer stands.
+function fillForm(text) {
+  const { dialog, prompts } = promptsAndAnswers(text);
+  for (const input of document.querySelectorAll("#dialog input:not([data-fixed])")) {
+    if (input.id !== "workers") input.value = "";
+  }
+  prompts.forEach((prompt, i) => {
+    if (i >= dialog.answers.length) return;
+    const answer = dialog.answers[i].replace(/\n$/, "");
+    const [text, offsetOf, incrementOf] = prompt;
+    if (text.startsWith("Core size")) byId("core-size").value = answer;
+    else if (text.startsWith("Target size")) byId("target-size").value = answer;
+    else if (offsetOf) byId(`offset-${offsetOf}`).value = answer;
+    else if (incrementOf) byId(`increment-${incrementOf}`).value = answer;
+  });
+}
+
+// The dialog of the address, "#dialog=TEXT" with "&run" to start it at once.
+function readAddress() {
+  const hash = location.hash.slice(1);
+  const parts = hash.split("&");
+  const dialogPart = parts.find((part) => part.startsWith("dialog="));
+  if (dialogPart === undefined) return false;
+  try {
+    fillForm(decodeURIComponent(dialogPart.slice("dialog=".length)));
+  } catch (error) {
+    if (!(error instanceof URIError)) throw error;
+    byId("error").textContent = "The address holds no dialog that can be read.";
+    return false;
+  }
+  return parts.includes("run");
+}
+
+// The search ----------------------------------------------------------------------------------
+
+let workerUrl = null;
+
+function newWorker() {
+  if (workerUrl === null) {
+    const parts = ["engine", "engine-call", "worker"].map((id) => byId(id).textContent + "\n");
+    workerUrl = URL.createObjectURL(new Blob(parts, { type: "text/javascript" }));
+  }
+  return new Worker(workerUrl);
+}
+
+function merged() {
+  const states = search.slices.map((slice) => slice.state).join(" ");
+  return JSON.parse(callEngine(engine, "bombsight_merge", [search.dialog, states]));
+}
+
+function showBest(title) {
+  const result = merged();
+  byId("ranking-title").textContent = title;
+  byId("ranking").textContent = result.ranking;
+  byId("progress").textContent = result.progress;
+}
+
+function triedSoFar() {
+  return search.slices.reduce((sum, slice) => sum + slice.tried, 0);
+}
+
+function searchSeconds() {
+  const running = search.since === null ? 0 : performance.now() - search.since;
+  return (search.before + running) / 1000;
+}
+
+function showStatus(fresh = false) {
+  const total = search.total === null ? -1 : search.total;
+  const text = callEngine(engine, "bombsight_status", [], [triedSoFar(), total, searchSeconds(), fresh ? 1 : 0]);
+  byId("status").textContent = text;
+}
+
+function redraw() {
+  showStatus();
+  if (search.changed) {
+    search.changed = false;
+    showBest("The best so far");
+  }
+}
+
+function startCount() {
+  if (search.total !== null) return;
+  const counter = newWorker();
+  search.counter = counter;
+  counter.onmessage = (message) => {
+    if (message.data.total !== "") search.total = Number(message.data.total);
+    counter.terminate();
+    search.counter = null;
+  };
+  counter.postMessage({ kind: "count", dialog: search.dialog, seconds: countSeconds });
+}
+
+function startWorkers() {
+  search.since = performance.now();
+  search.slices.forEach((slice, i) => {
+    if (slice.ended) return;
+    const worker = newWorker();
+    slice.worker = worker;
+    worker.onmessage = (message) => onWorkerMessage(slice, message.data);
+    worker.onerror = (event) => {
+      event.preventDefault();
+      slice.ended = { error: "The worker failed: " + event.message };
+      finishIfEnded();
+    };
+    worker.postMessage({
+      kind: "search",
+      dialog: search.dialog,
+      resume: slice.state,
+      number: i + 1,
+      count: search.slices.length,
+    });
+  });
+  startCount();
+  search.timer = setInterval(redraw, redrawMilliseconds);
+  setState("running");
+}
+
+function onWorkerMessage(slice, message) {
+  if (message.kind === "report") {
+    slice.state = message.state;
+    slice.tried = message.tried;
+    search.changed = true;
+    return;
+  }
+  const result = message.result;
+  if (result.state !== undefined) {
+    slice.state = result.state;
+    slice.tried = result.tried;
+  }
+  slice.ended = result;
+  slice.worker.terminate();
+  slice.worker = null;
+  finishIfEnded();
+}
+
+function stopWorkers() {
+  for (const slice of search.slices) {
+    if (slice.worker !== null) slice.worker.terminate();
+    slice.worker = null;
+  }
+  if (search.counter !== null) search.counter.terminate();
+  search.counter = null;
+  clearInterval(search.timer);
+  search.before += performance.now() - search.since;
+  search.since = null;
+}
+
+// Once every slice has ended: the ranking and progress lines of the whole search, or what ended it
+// in the console's words.
+function finishIfEnded() {
+  if (!search.slices.every((slice) => slice.ended)) return;
+  stopWorkers();
+  const error = search.slices.find((slice) => slice.ended.error)?.ended.error;
+  const failed = search.slices.find((slice) => slice.ended.failed !== undefined)?.ended.failed;
+  showStatus();
+  if (error) {
+    byId("error").textContent = error;
+  } else if (failed !== undefined) {
+    showBest("The best so far");
+    byId("ranking").textContent = "";
+    byId("error").textContent = `Expression error: "${failed}"`;
+  } else {
+    showBest("The best");
+    byId("status").textContent += ` | done in ${searchSeconds().toFixed(1)} s`;
+  }
+  setState("done");
+}
+
+function start() {
+  if (!checkForm()) return;
+  const workers = Math.max(1, Math.min(256, Math.floor(Number(field("workers"))) || 1));
+  search = {
+    dialog: formDialog(),
+    slices: Array.from({ length: workers }, () => ({ state: "", tried: 0, worker: null, ended: null })),
+    total: null,
+    counter: null,
+    before: 0,
+    since: null,
+    timer: null,
+    changed: false,
+  };
+  byId("error").textContent = "";
+  byId("ranking").textContent = "";
+  byId("progress").textContent = "";
+  byId("ranking-title").textContent = "The best so far";
+  search.since = performance.now();
+  showStatus(true);
+  startWorkers();
+}
+
+// The break key's counterpart: the workers end, and each slice goes on later from what its worker
+// last reported.
+function stop() {
+  stopWorkers();
+  showStatus();
+  showBest("The best so far");
+  setState("stopped");
+}
+
+function quit() {
+  byId("status").textContent += " | quit";
+  setState("done");
+}
+
+async function open() {
+  makeBomberRows();
+  byId("workers").value = String(navigator.hardwareConcurrency || 1);
+  engine = await createEngine({ print() {}, printErr() {} });
+  const runNow = readAddress();
+  byId("dialog").addEventListener("input", () => checkForm());
+  byId("dialog").addEventListener("submit", (event) => {
+    event.preventDefault();
+    start();
+  });
+  byId("stop").addEventListener("click", stop);
+  byId("continue").addEventListener("click", startWorkers);
+  byId("quit").addEventListener("click", quit);
+  window.addEventListener("hashchange", () => {
+    if (document.body.dataset.state !== "ready" && document.body.dataset.state !== "done") return;
+    const runLink = readAddress();
+    checkForm();
+    if (runLink) start();
+  });
+  setState("ready");
+  checkForm();
+  if (runNow) start();
+}
+
+open();
