@@ -123,6 +123,7 @@ try {
     await open(long);
     await evaluate(`document.getElementById("workers").value = "2";
       document.getElementById("start").click()`);
+    let stops = 0;
     for (let stop = 1; stop <= 2; ++stop) {
       await waitFor(
         `document.getElementById("ranking").textContent !== "" || document.body.dataset.state === "done"`,
@@ -142,7 +143,9 @@ try {
         `stop ${stop}: no continue or quit offered`,
       );
       await evaluate(`document.getElementById("continue").click()`);
+      ++stops;
     }
+    check(stops > 0, "the search ended before it could be stopped");
     await waitFor(`document.body.dataset.state === "done"`, "the end of the stopped search");
     compare("stopped and continued", await shown(), expected);
   }

@@ -209,8 +209,9 @@ function searchSeconds() {
   return (search.before + running) / 1000;
 }
 
-function showStatus(fresh = false) {
-  const total = search.total === null ? -1 : search.total;
+// The status line; at the end, as the console's is gone then, the candidates tried alone.
+function showStatus(fresh = false, end = false) {
+  const total = search.total === null || end ? -1 : search.total;
   const text = callEngine(engine, "bombsight_status", [], [triedSoFar(), total, searchSeconds(), fresh ? 1 : 0]);
   byId("status").textContent = text;
 }
@@ -297,7 +298,7 @@ function finishIfEnded() {
   stopWorkers();
   const error = search.slices.find((slice) => slice.ended.error)?.ended.error;
   const failed = search.slices.find((slice) => slice.ended.failed !== undefined)?.ended.failed;
-  showStatus();
+  showStatus(false, true);
   if (error) {
     byId("error").textContent = error;
   } else if (failed !== undefined) {
