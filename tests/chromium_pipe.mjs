@@ -2,6 +2,7 @@
 // JSON ended by a NUL byte, written to its descriptor 3 and read from its descriptor 4. So a test
 // needs no package beyond Node itself.
 import { spawn } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 
 // Starts Chromium with its profile in `work`. Its `send(method, params, sessionId)` answers with
@@ -72,4 +73,26 @@ export function startChromium(chromium, work) {
   }
 
   return { process: browser, send, event, events, log: () => browserLog };
+}
+
+// Saves a PNG of the page's top `width` × `height` pixels, beyond the window if need be, in `file`.
+export async function saveScreenshot(send, sessionId, file, width, height) {
+  const shot = await send(
+    "Page.captureScreenshot",
+    {
+      format: "png",
+      captureBeyondViewport: true,
+      clip: { x: 0, y: 0, width, height, scale: 1 },
+    },
+    sessionId,
+  );
+  fs.writeFileSync(file, Buffer.from(shot.data, "base64"));
+}
+
+// The addresses that the pages asked for, among `events`, but for those that `own` accepts.
+export function fetchedElsewhere(events, own) {
+  return events
+    .filter((e) => e.method === "Network.requestWillBeSent")
+    .map((e) => e.params.request.url)
+    .filter((url) => !own(url));
 }

@@ -11,7 +11,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { startChromium } from "./chromium_pipe.mjs";
+import { fetchedElsewhere, saveScreenshot, startChromium } from "./chromium_pipe.mjs";
 
 const [bombsight, chromium, tidy, dialogText, bombersText, work] = process.argv.slice(2);
 const bombers = Number(bombersText);
@@ -101,22 +101,10 @@ try {
   check(dom.rows === ranked, `${dom.rows} rows in the ranking for ${ranked} candidates`);
   check(dom.scripts === 0, `${dom.scripts} scripts on the page`);
   // Nothing but the page itself is asked for: its pictures are inside it.
-  const requests = events
-    .filter((e) => e.method === "Network.requestWillBeSent")
-    .map((e) => e.params.request.url)
-    .filter((u) => u !== url && !u.startsWith("data:"));
+  const requests = fetchedElsewhere(events, (u) => u === url || u.startsWith("data:"));
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
 
-  const shot = await send(
-    "Page.captureScreenshot",
-    {
-      format: "png",
-      captureBeyondViewport: true,
-      clip: { x: 0, y: 0, width: 1100, height: Math.min(dom.height, 6000), scale: 1 },
-    },
-    sessionId,
-  );
-  fs.writeFileSync(screenshot, Buffer.from(shot.data, "base64"));
+  await saveScreenshot(send, sessionId, screenshot, 1100, Math.min(dom.height, 6000));
   check(fs.statSync(screenshot).size > 10_000, "the screenshot is empty");
   await send("Browser.close").catch(() => {});
 } catch (error) {

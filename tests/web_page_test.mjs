@@ -11,7 +11,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { startChromium } from "./chromium_pipe.mjs";
+import { fetchedElsewhere, saveScreenshot, startChromium } from "./chromium_pipe.mjs";
 
 const [page, bombsight, work, chromium = "chromium"] = process.argv.slice(2);
 const failures = [];
@@ -94,7 +94,7 @@ const searches = {
   own_steps: "\n\na=1,a<8000,a=a+250\nb=0,b<8000,b=b+2000\nc=2,c<8000,c=c+250\n\n",
 };
 // Long enough to be stopped on the way.
-const long = "\n\na=1,a<8000,a=a+50\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\n";
+const long = "\n\na=1,a<8000,a=a+25\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\n";
 
 try {
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
@@ -148,6 +148,21 @@ try {
     check(stops > 0, "the search ended before it could be stopped");
     await waitFor(`document.body.dataset.state === "done"`, "the end of the stopped search");
     compare("stopped and continued", await shown(), expected);
+  }
+
+  // Stop, then quit: the best so far stays, and the search is over.
+  {
+    await open(long);
+    await evaluate(`document.getElementById("start").click()`);
+    await waitFor(`document.getElementById("ranking").textContent !== ""`, "a first ranking");
+    await evaluate(`document.getElementById("stop").click()`);
+    await waitFor(`document.body.dataset.state === "stopped"`, "the stop");
+    const before = await shown();
+    await evaluate(`document.getElementById("quit").click()`);
+    const after = await shown();
+    check((await evaluate(`document.body.dataset.state`)) === "done", "quit did not end the search");
+    check(after.ranking === before.ranking && after.ranking !== "", "quit lost the best so far");
+    check(await evaluate(`!document.getElementById("start").hidden`), "no new search offered after quit");
   }
 
   // The console's refusals beside their fields: sizes it asks again for, a bomber's bad format.
@@ -221,23 +236,14 @@ try {
   // The screenshot, of a search that ended.
   await runSearch(searches.own_steps, 2);
   const height = await evaluate(`document.documentElement.scrollHeight`);
-  const shot = await send(
-    "Page.captureScreenshot",
-    {
-      format: "png",
-      captureBeyondViewport: true,
-      clip: { x: 0, y: 0, width: 1000, height: Math.min(height, 4000), scale: 1 },
-    },
-    sessionId,
-  );
-  fs.writeFileSync(path.join(work, "page.png"), Buffer.from(shot.data, "base64"));
+  await saveScreenshot(send, sessionId, path.join(work, "page.png"), 1000, Math.min(height, 4000));
+  check(fs.statSync(path.join(work, "page.png")).size > 10_000, "the screenshot is empty");
 
   // Nothing but the page itself, its workers' scripts made from it and its own data is asked for.
-  const requests = events
-    .filter((e) => e.method === "Network.requestWillBeSent")
-    .map((e) => e.params.request.url)
-    .filter((u) => !u.startsWith(pageUrl) && !u.startsWith("blob:") && !u.startsWith("data:"))
-    .filter((u) => u !== "about:blank");
+  const requests = fetchedElsewhere(
+    events,
+    (u) => u.startsWith(pageUrl) || u.startsWith("blob:") || u.startsWith("data:") || u === "about:blank",
+  );
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
   await send("Browser.close").catch(() => {});
 } catch (error) {
