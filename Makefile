@@ -1,6 +1,7 @@
 # A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs the tests,
-# `make windows` cross-builds bombsight.exe and `make test-windows` tests it under Wine,
-# `make package` makes the packages, the Windows zip too, and `make test-package` checks them.
+# `make windows` cross-builds bombsight.exe and `make test-windows` tests it under Wine, `make web`
+# builds the page and `make test-web` tests it in Chromium, `make package` makes the packages, the
+# Windows zip too, and `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
@@ -70,8 +71,10 @@ test-web: needs-test-web all web
 	node tests/web_page_test.mjs $(WEB_BUILD)/bombsight.html $(BUILD)/bombsight $(WEB_BUILD)/test
 
 # The Debian package and the tarball, made by CPack in $(BUILD), and the Windows zip, made from
-# the Windows build and put beside them.
-package: needs-package all windows
+# the Windows build and put beside them; the tarball and the zip carry the page.
+package: needs-package all windows web
+	@cmake -S . -B $(BUILD) -DBOMBSIGHT_WEB_PAGE=$(CURDIR)/$(WEB_BUILD)/bombsight.html >/dev/null
+	@cmake -S . -B $(WINDOWS_BUILD) -DBOMBSIGHT_WEB_PAGE=$(CURDIR)/$(WEB_BUILD)/bombsight.html >/dev/null
 	cmake --build $(BUILD) --target package
 	cmake --build $(WINDOWS_BUILD) --target package
 

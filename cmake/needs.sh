@@ -21,7 +21,7 @@ needs_of() {
     windows) echo cmake:cmake make:make g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix \
       libstb-dev groff:grohtml ;;
     test-windows) needs_of build; needs_of windows; echo wine:wine wine64:wine64 tmux:tmux ;;
-    package) needs_of build; needs_of windows; echo dpkg-dev:dpkg-shlibdeps file:file ;;
+    package) needs_of build; needs_of windows; needs_of web; echo dpkg-dev:dpkg-shlibdeps file:file ;;
     test-package) needs_of package; echo lintian:lintian wine:wine wine64:wine64 ;;
     # The page: the engine compiled to WebAssembly by emscripten, whose optimizer binaryen is;
     # its tests load it in headless Chromium, driven from Node, beside the native program.

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks a package made by `make package` without installing anything:
 #   package_test.sh deb PACKAGE BUILT_PROGRAM SOURCE_DIR
-#   package_test.sh tarball PACKAGE BUILT_PROGRAM SOURCE_DIR
-#   package_test.sh zip PACKAGE BUILT_PROGRAM SOURCE_DIR WINE
+#   package_test.sh tarball PACKAGE BUILT_PROGRAM SOURCE_DIR PAGE
+#   package_test.sh zip PACKAGE BUILT_PROGRAM SOURCE_DIR PAGE WINE
 #     unpacks the package into a temporary folder and checks that it holds exactly the files it
-#     should, that each matches its source, and that its program answers a whole search exactly
-#     as the built program does (the zip's bombsight.exe under WINE, in the environment's
-#     WINEPREFIX);
+#     should, that each matches its source (the page that of `make web`, PAGE), and that its
+#     program answers a whole search exactly as the built program does (the zip's bombsight.exe
+#     under WINE, in the environment's WINEPREFIX);
 #   package_test.sh lintian PACKAGE
 #     fails if lintian finds an error in the Debian package, and shows every tag it finds.
 set -euo pipefail
@@ -28,13 +28,14 @@ fi
 
 built_program=$3
 source_dir=$4
+page=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Each file the package holds, and what it is: "program", "exe" (the Windows program),
 # "same SOURCE" (a copy of a file of the source tree), "gzip SOURCE" (that file gzip-compressed),
-# "crlf SOURCE" (that file with CR LF line ends), "html SOURCE" (that man page formatted as HTML)
-# or "generated".
+# "crlf SOURCE" (that file with CR LF line ends), "html SOURCE" (that man page formatted as HTML),
+# "page" (the page of `make web`) or "generated".
 case $kind in
   deb)
     dpkg-deb -x "$package" "$work"
@@ -54,10 +55,11 @@ case $kind in
       "$root/share/man/man1/bombsight.1 same doc/bombsight.1"
       "$root/share/doc/bombsight/README.md same README.md"
       "$root/share/doc/bombsight/LICENSE same LICENSE"
+      "$root/share/bombsight/bombsight-web.html page"
     )
     ;;
   zip)
-    wine=$5
+    wine=$6
     if ! command -v "$wine" >/dev/null; then
       echo "Wine is missing: install it with 'apt-get install wine wine64'" >&2
       exit 1
@@ -67,6 +69,7 @@ case $kind in
     files=(
       "bombsight.exe exe"
       "bombsight.html html doc/bombsight.1"
+      "bombsight-web.html page"
       "README.txt crlf README.md"
       "LICENSE.txt crlf LICENSE"
     )
@@ -128,6 +131,9 @@ for entry in "${files[@]}"; do
       ;;
     same)
       cmp -s "$source_dir/$source" "$work/$path" || fail "$path differs from $source"
+      ;;
+    page)
+      cmp -s "$page" "$work/$path" || fail "$path differs from $page"
       ;;
     gzip)
       gzip -dc "$work/$path" | cmp -s "$source_dir/$source" - || fail "$path is not $source gzipped"
