@@ -96,7 +96,9 @@ std::string search_slice(const char* dialog, Slice slice, const char* resume) {
   const auto cells = static_cast<std::size_t>(run.core_size);
   std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
   if (!core) return R"({"error":"Cannot allocate core memory"})";
+  // The slice's own progress lines are not the whole search's: the page merges those.
   std::FILE* lines = std::fopen("/dev/null", "w");
+  if (lines == nullptr) return R"({"error":"Cannot allocate memory"})";
   const ExpressionText* failed =
       search(run, table, std::span(core.get(), cells), lines, 1, &progress, &share);
   std::fclose(lines);
@@ -150,6 +152,7 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_search(const char* dialog, const char
   } catch (const std::bad_alloc&) {
     return give(R"({"error":"Cannot allocate memory"})");
   } catch (const RunStopped&) {
+    // Nothing here quits or writes where a write can fail but for want of memory.
     return give(R"({"error":"Cannot allocate memory"})");
   }
 }
