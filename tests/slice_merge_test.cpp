@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/slice.h"
 #include "tests/run_program.h"
 
 namespace bombsight {
@@ -195,6 +196,12 @@ TEST_F(SliceTest, AStoppedSliceGoesOnWithTheSameCommand) {
   ASSERT_TRUE(complete);
   const ProgramResult merged = merge({file("slice1.state"), file("slice2.state")});
   EXPECT_EQ(merged.out, after_dialog(whole.out));
+  // Once complete, it says so and counts its share, as its status line does.
+  const ProgramResult again = run_slice(dialog, 1, 2, "slice1.state");
+  EXPECT_TRUE(again.err.starts_with(
+      "bombsight: slice 1/2 of the search saved in " + file("slice1.state") + " is complete: " +
+      std::to_string(share_of(200 * 8 * 166, Slice{1, 2})) + " candidates tried in "))
+      << again.err;
 }
 
 // Each refusal names the file and the reason, prints nothing on standard output and ends with
