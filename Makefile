@@ -86,11 +86,12 @@ test-package: needs-test-package package
 # Micro-benchmarks of the scorers, the share of each simulation the fast scorers go through, how fast
 # the status line counts candidates, the report's page of each search, then whole searches timed
 # against bombsight-model, the same program scoring cell by cell on one thread; then what a save of a
-# kept search (--state) costs, and the same searches with and without one.
+# kept search (--state) costs, and the same searches with and without one; then each search cut
+# into four slices against the whole.
 bench: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench report_bench \
-	  compare_programs bombsight bombsight-model state_bench state_cost
+	  compare_programs bombsight bombsight-model state_bench state_cost slice_cost
 	./$(BUILD)/bench/scorer_bench
 	./$(BUILD)/bench/moves_bench
 	./$(BUILD)/bench/count_bench
@@ -98,6 +99,7 @@ bench: needs-bench
 	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
 	./$(BUILD)/bench/state_bench
 	./$(BUILD)/bench/state_cost $(BUILD)/bombsight
+	./$(BUILD)/bench/slice_cost $(BUILD)/bombsight
 
 # Installs bin/bombsight, share/man/man1/bombsight.1, and README.md and LICENSE in
 # share/doc/bombsight under PREFIX: the tarball's tree.

@@ -122,11 +122,20 @@ std::string slice_difference(const SearchState& saved, const std::optional<Slice
 }
 
 std::string continuing_line(const std::string& path, const SearchState& state) {
+  // A slice, as its status line does, counts its own share.
+  std::uint64_t candidates = state.candidates;
+  std::string search = "the search";
+  if (state.slice) {
+    const Slice slice{state.slice->number, state.slice->count};
+    candidates = share_of(candidates, slice);
+    search = "slice " + std::to_string(slice.number) + "/" + std::to_string(slice.count) +
+             " of the search";
+  }
   const std::string tried =
-      std::to_string(state.candidates) + " candidates tried in " + duration_of(state.milliseconds);
+      std::to_string(candidates) + " candidates tried in " + duration_of(state.milliseconds);
   if (state.complete)
-    return "bombsight: the search saved in " + path + " is complete: " + tried + "\n";
-  return "bombsight: continuing the search saved in " + path + ": " + tried + " so far\n";
+    return "bombsight: " + search + " saved in " + path + " is complete: " + tried + "\n";
+  return "bombsight: continuing " + search + " saved in " + path + ": " + tried + " so far\n";
 }
 
 }  // namespace bombsight

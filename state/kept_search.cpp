@@ -126,24 +126,21 @@ std::string check_state_for_run(const SearchState& state, const RunSetup& run) {
     return "is corrupted (its point has " + std::to_string(state.point->pairs.size()) +
            " generators, its answers " + std::to_string(generators) + ")";
   }
-  for (const SavedRow& row : state.arrivals) {
-    if (row.pairs.size() != generators) {
-      return "is corrupted (its arrivals have " + std::to_string(row.pairs.size()) +
-             " generators, its answers " + std::to_string(generators) + ")";
+  const auto check_rows = [&](const std::vector<SavedRow>& rows, const char* name) {
+    for (const SavedRow& row : rows) {
+      if (row.pairs.size() != generators) {
+        return "is corrupted (its " + std::string(name) + " have " +
+               std::to_string(row.pairs.size()) + " generators, its answers " +
+               std::to_string(generators) + ")";
+      }
+      if (!std::in_range<decltype(BestEntry::score)>(row.score)) {
+        return std::string("holds scores too high for this bombsight");
+      }
     }
-    if (!std::in_range<decltype(BestEntry::score)>(row.score)) {
-      return "holds scores too high for this bombsight";
-    }
-  }
-  for (const SavedRow& row : state.best) {
-    if (row.pairs.size() != generators) {
-      return "is corrupted (its best have " + std::to_string(row.pairs.size()) +
-             " generators, its answers " + std::to_string(generators) + ")";
-    }
-    if (!std::in_range<decltype(BestEntry::score)>(row.score)) {
-      return "holds scores too high for this bombsight";
-    }
-  }
+    return std::string();
+  };
+  if (std::string why = check_rows(state.best, "best"); !why.empty()) return why;
+  if (std::string why = check_rows(state.arrivals, "arrivals"); !why.empty()) return why;
   return "";
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "search/slice.h"
 #include "state/checksum.h"
 #include "state/quoted_text.h"
 
@@ -185,7 +186,9 @@ class Parser {
     if (!state.slice) return "an arrival in a whole search";
     if (row.score <= 0) return "an arrival with a score of 0 or less";
     if (row.index >= state.candidates) return "an arrival that was never tried";
-    if ((row.index / state.slice->block) % state.slice->count != state.slice->number - 1) {
+    // Other blocks are dealt out otherwise, by another bombsight, which knows how.
+    if (state.slice->block == slice_block &&
+        !in_slice(row.index, Slice{state.slice->number, state.slice->count})) {
       return "an arrival of another slice";
     }
     const std::vector<Pair>* generators = generators_of(state);

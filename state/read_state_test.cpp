@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "search/slice.h"
 #include "state/checksum.h"
 #include "state/quoted_text.h"
 #include "state/write_state.h"
@@ -46,8 +47,7 @@ SearchState complete_search() {
   return state;
 }
 
-// Slice 2 of 3 of the running search, dealt out in blocks of 4: its arrivals are of blocks 1, 4,
-// 7 and so on.
+// Slice 2 of 3 of the running search, as another bombsight dealt it out, in blocks of 4.
 SearchState running_slice() {
   SearchState state = running_search();
   state.slice = SavedSlice{2, 3, 4};
@@ -182,8 +182,8 @@ TEST(StateText, SaysWhatIsWrong) {
       {checksummed("slice 1/3\n" + complete), "is corrupted (line 3: a damaged slice)"},
       {checksummed(running + point + "arrival score 9 index 1 pairs 0 1 2 3\n"),
        "is corrupted (line 8: an arrival in a whole search)"},
-      {checksummed("slice 2/2 block 2\n" + running + point +
-                   "arrival score 9 index 1 pairs 0 1 2 3\n"),
+      {checksummed("slice " + std::string(in_slice(1, Slice{1, 2}) ? "2" : "1") + "/2 block 64\n" +
+                   running + point + "arrival score 9 index 1 pairs 0 1 2 3\n"),
        "is corrupted (line 9: an arrival of another slice)"},
       {checksummed("slice 1/2 block 2\n" + running + point +
                    "arrival score 9 index 1 pairs 0 1 2 3\n" +

@@ -8,8 +8,10 @@
 // state_file_posix.cpp and state_file_windows.cpp write them.
 namespace bombsight {
 
-// The largest file read_whole_file() reads; a state is a few kilobytes.
-inline constexpr std::size_t largest_state_file = std::size_t{16} << 20;
+// The largest file read_whole_file() reads. A whole search's state is a few kilobytes; a slice's
+// grows with its progress lines, some 60 bytes each, of which a search that keeps finding better
+// candidates can print millions.
+inline constexpr std::size_t largest_state_file = std::size_t{1} << 30;
 
 // The whole file at `path`. Nothing when it cannot be read, with the reason in `error`, which
 // stays empty when there is simply no such file.

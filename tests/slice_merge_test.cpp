@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "search/slice.h"
 #include "tests/run_program.h"
 
 namespace bombsight {
@@ -59,10 +60,11 @@ class SliceTest : public testing::Test {
 
   // Runs slice `number` of `count` of `dialog`, kept in the state file `name`.
   ProgramResult run_slice(const std::string& dialog, int number, int count, const std::string& name,
-                          ProgramLimits limits = with_arguments({})) {
+                          ProgramLimits limits = with_arguments({}),
+                          const std::string& program = BOMBSIGHT_BINARY) {
     limits.arguments = {"--slice", std::to_string(number) + "/" + std::to_string(count), "--state",
                         file(name)};
-    return run_program(BOMBSIGHT_BINARY, dialog, limits);
+    return run_program(program, dialog, limits);
   }
 
   // Cuts `dialog` into `count` slices, each in its state file "<prefix>K.state", and returns the
@@ -126,6 +128,34 @@ INSTANTIATE_TEST_SUITE_P(Searches, CutAndMerge, testing::ValuesIn(cut_searches),
                            return std::string(info.param.name);
                          });
 
+// Scored cell by cell, as where the fast scorers do not fit in memory, a slice is the same.
+TEST_F(SliceTest, TheModelsSlicesMergeAlike) {
+  const std::string dialog = cut_searches[3].dialog;  // the carried value
+  const ProgramResult whole = run_program(BOMBSIGHT_BINARY, dialog, with_arguments({}));
+  std::vector<std::string> files;
+  for (int number = 1; number <= 3; ++number) {
+    const std::string name = "model" + std::to_string(number) + ".state";
+    const ProgramResult slice =
+        run_slice(dialog, number, 3, name, with_arguments({}), BOMBSIGHT_MODEL_BINARY);
+    ASSERT_EQ(slice.status, 0) << slice.err;
+    files.push_back(file(name));
+  }
+  EXPECT_EQ(merge(files).out, after_dialog(whole.out));
+}
+
+// The merge's page is the whole search's: every candidate tried, the search complete.
+TEST_F(SliceTest, TheMergeWritesTheWholeSearchsPage) {
+  const std::vector<std::string> files = cut(cut_searches[0].dialog, 2);
+  std::vector<std::string> arguments = {"--report", file("report.html"), "--merge"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  const ProgramResult merged = run_program(BOMBSIGHT_BINARY, "", with_arguments(arguments));
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, merge(files).out);
+  const std::string page = read_file(file("report.html"));
+  EXPECT_NE(page.find("<th scope=\"row\">Candidates tried</th><td>19,980</td>"), std::string::npos);
+  EXPECT_NE(page.find("The search is complete"), std::string::npos);
+}
+
 // A slice prints its own share: its ranking holds only candidates that the whole search tried, and
 // the slices' rankings together hold the whole ranking.
 TEST_F(SliceTest, EachSlicePrintsItsOwnShare) {
@@ -166,6 +196,12 @@ TEST_F(SliceTest, AStoppedSliceGoesOnWithTheSameCommand) {
   ASSERT_TRUE(complete);
   const ProgramResult merged = merge({file("slice1.state"), file("slice2.state")});
   EXPECT_EQ(merged.out, after_dialog(whole.out));
+  // Once complete, it says so and counts its share, as its status line does.
+  const ProgramResult again = run_slice(dialog, 1, 2, "slice1.state");
+  EXPECT_TRUE(again.err.starts_with(
+      "bombsight: slice 1/2 of the search saved in " + file("slice1.state") + " is complete: " +
+      std::to_string(share_of(200 * 8 * 166, Slice{1, 2})) + " candidates tried in "))
+      << again.err;
 }
 
 // Each refusal names the file and the reason, prints nothing on standard output and ends with

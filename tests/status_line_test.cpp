@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/slice.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
 #include "tests/status_line_bytes.h"
@@ -160,6 +161,30 @@ TEST(StatusLine, ShownWhileALongSearchRunsAndGoneAtTheEnd) {
   }
   EXPECT_TRUE(total);
   EXPECT_TRUE(time_left);
+}
+
+// A slice's line counts its own share of the candidates, which its loops run through all of.
+TEST(StatusLine, ASliceCountsItsShare) {
+  // Three times the long search, so that its third takes as long.
+  constexpr std::string_view longer =
+      "\n\na=3,a<8000,a=a+7\nb=0,b<8000,b=b+1600\nc=5,c<8000,c=c+84\n\n";
+  constexpr std::uint64_t longer_candidates = 3 * own_steps_candidates;
+  std::vector<std::string> arguments = one_thread;
+  arguments.insert(arguments.end(), {"--slice", "2/3"});
+  const std::uint64_t share = share_of(longer_candidates, Slice{2, 3});
+  PtySession session(BOMBSIGHT_BINARY, false, arguments);
+  session.type(longer);
+  ASSERT_TRUE(exited_with(session.wait_exit(300), 0));
+  bool total = false;
+  for (const std::string& drawn : split_status(session.output()).drawn) {
+    const std::optional<StatusRead> read = read_status(drawn);
+    ASSERT_TRUE(read.has_value()) << drawn;
+    EXPECT_LE(read->tried, share) << drawn;
+    if (!read->total) continue;
+    total = true;
+    EXPECT_EQ(read->total, share) << drawn;
+  }
+  EXPECT_TRUE(total) << "no total in a slice of some seconds";
 }
 
 TEST(StatusLine, NoneInASearchOfLessThanASecond) {
