@@ -59,10 +59,12 @@ test-windows: needs-test-windows all windows
 
 # bombsight.html, the page: the engine compiled to WebAssembly by Debian's emscripten, inlined in
 # one file with the page's script. Debian's emscripten finds its Node modules through NODE_PATH.
-# Its first build fills emscripten's cache, which takes a few minutes.
+# Its first build fills emscripten's cache, which takes a few minutes. The report's pictures take
+# stb_image_write.h from the system's headers, where emscripten's CMake does not look.
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 web: needs-web
-	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DSTB_INCLUDE_DIR=/usr/include/stb >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in headless Chromium, opened from disk, against the Linux program: rankings, progress

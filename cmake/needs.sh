@@ -23,9 +23,10 @@ needs_of() {
     test-windows) needs_of build; needs_of windows; echo wine:wine wine64:wine64 tmux:tmux ;;
     package) needs_of build; needs_of windows; needs_of web; echo dpkg-dev:dpkg-shlibdeps file:file ;;
     test-package) needs_of package; echo lintian:lintian wine:wine wine64:wine64 ;;
-    # The page: the engine compiled to WebAssembly by emscripten, whose optimizer binaryen is;
-    # its tests load it in headless Chromium, driven from Node, beside the native program.
-    web) echo emscripten:emcc binaryen:wasm-opt nodejs:node cmake:cmake make:make ;;
+    # The page: the engine, the report's pictures among it, compiled to WebAssembly by emscripten,
+    # whose optimizer binaryen is; its tests load it in headless Chromium, driven from Node, beside
+    # the native program.
+    web) echo emscripten:emcc binaryen:wasm-opt nodejs:node cmake:cmake make:make libstb-dev ;;
     test-web) needs_of build; needs_of web; echo chromium:chromium ;;
     *) return 1 ;;
   esac

@@ -5,7 +5,8 @@
 // lines must be the program's, byte for byte, with one worker and with two, and after a stop and
 // a continue; a bad size and a bad bomber are said as the console says them; an expression error
 // is shown in the console's words, as text even when it holds markup; a link fills the form as
-// the console reads its lines; nothing is loaded from elsewhere. The screenshot, page.png in
+// the console reads its lines; the report's pictures show for the ranking; nothing is loaded from
+// elsewhere. The screenshot, page.png in
 // WORK_FOLDER, is there to be looked at.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -233,8 +234,23 @@ try {
     check(injected.value === answer, `the form holds ${JSON.stringify(injected.value)}`);
   }
 
-  // The screenshot, of a search that ended.
+  // The report's pictures of the ranked candidates, and the screenshot, of a search that ended.
   await runSearch(searches.own_steps, 2);
+  const report = await evaluate(`(async () => {
+    const frame = document.getElementById("report");
+    const page = frame.contentDocument;
+    const images = [...page.querySelectorAll("figure.pattern img")];
+    await Promise.all(images.map((img) => img.decode().catch(() => {})));
+    return {
+      shown: !document.getElementById("patterns").hidden && frame.getBoundingClientRect().height > 0,
+      decoded: images.filter((img) => img.naturalWidth > 0).length,
+      rows: page.querySelectorAll("table.ranking tbody tr").length,
+      scripts: page.scripts.length,
+    };
+  })()`);
+  check(report.shown, "the report is not shown");
+  check(report.decoded === 20 && report.rows === 20, `the report: ${JSON.stringify(report)}`);
+  check(report.scripts === 0, "the report holds a script");
   const height = await evaluate(`document.documentElement.scrollHeight`);
   await saveScreenshot(send, sessionId, path.join(work, "page.png"), 1000, Math.min(height, 4000));
   check(fs.statSync(path.join(work, "page.png")).size > 10_000, "the screenshot is empty");

@@ -16,6 +16,7 @@
 #include "console/run_end.h"
 #include "expr/evaluate.h"
 #include "frontend/dialog.h"
+#include "report/report_page.h"
 #include "search/best_table.h"
 #include "search/count_candidates.h"
 #include "search/enumerate_candidates.h"
@@ -170,6 +171,24 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_merge(const char* dialog, const char*
   print_best_table(table, run.generator_count, run.core_size, ranking.get());
   return give(R"({"progress":)" + json_text(progress.text()) + R"(,"ranking":)" +
               json_text(ranking.text()) + "}");
+}
+
+// The report of the merged slices, as --report writes it: `tried` candidates in `seconds`, the
+// search `complete` or stopped. Empty if memory runs out.
+EMSCRIPTEN_KEEPALIVE const char* bombsight_report(const char* dialog, const char* states,
+                                                  double tried, double seconds, int complete) {
+  const RunSetup run = run_of(dialog);
+  std::optional<std::vector<BestEntry>> arrivals = read_arrivals(states);
+  if (!arrivals) return give("");
+  try {
+    BestTable table{};
+    MemoryOutput progress;
+    merge_arrivals(std::move(*arrivals), run.generator_count, run.core_size, table, progress.get());
+    const SearchFacts facts{static_cast<std::uint64_t>(tried), seconds, complete != 0};
+    return give(report_page(run, table, facts));
+  } catch (const std::bad_alloc&) {
+    return give("");
+  }
 }
 
 // The status line of the search under way, `tried` of `total` (negative while not counted) after

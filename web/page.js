@@ -308,6 +308,7 @@ function finishIfEnded() {
   } else {
     showBest("The best");
     byId("status").textContent += ` | done in ${searchSeconds().toFixed(1)} s`;
+    showReport(true);
   }
   setState("done");
 }
@@ -326,6 +327,7 @@ function start() {
     changed: false,
   };
   byId("error").textContent = "";
+  byId("patterns").hidden = true;
   byId("ranking").textContent = "";
   byId("progress").textContent = "";
   byId("ranking-title").textContent = "The best so far";
@@ -343,8 +345,22 @@ function stop() {
   setState("stopped");
 }
 
+// The report of the ranking, as --report writes it, pictures and all.
+function showReport(complete) {
+  const states = search.slices.map((slice) => slice.state).join(" ");
+  const html = callEngine(
+    engine,
+    "bombsight_report",
+    [search.dialog, states],
+    [triedSoFar(), searchSeconds(), complete ? 1 : 0],
+  );
+  byId("report").srcdoc = html;
+  byId("patterns").hidden = html === "";
+}
+
 function quit() {
   byId("status").textContent += " | quit";
+  showReport(false);
   setState("done");
 }
 
