@@ -96,3 +96,32 @@ export function fetchedElsewhere(events, own) {
     .map((e) => e.params.request.url)
     .filter((url) => !own(url));
 }
+
+// Runs `steps` with a Chromium started for them (as startChromium() gives it), then closes it.
+// Whatever the steps throw is added to `failures`, with Chromium's log; steps that take longer
+// than `seconds` end the test.
+export async function withChromium(chromium, work, seconds, failures, steps) {
+  const browser = startChromium(chromium, work);
+  const timeout = setTimeout(() => {
+    console.error(`Chromium did not finish in time:\n${failures.join("\n")}\n${browser.log()}`);
+    browser.process.kill("SIGKILL");
+    process.exit(1);
+  }, seconds * 1000);
+  try {
+    await steps(browser);
+    await browser.send("Browser.close").catch(() => {});
+  } catch (error) {
+    failures.push(`DevTools: ${error.message}\n${browser.log()}`);
+    browser.process.kill("SIGKILL");
+  }
+  clearTimeout(timeout);
+}
+
+// Ends the test: with status 1 and every failure, or with `success` said.
+export function endTest(failures, success) {
+  if (failures.length > 0) {
+    console.error(failures.join("\n"));
+    process.exit(1);
+  }
+  console.log(success);
+}

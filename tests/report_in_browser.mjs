@@ -11,7 +11,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { fetchedElsewhere, saveScreenshot, startChromium } from "./chromium_pipe.mjs";
+import { endTest, fetchedElsewhere, saveScreenshot, withChromium } from "./chromium_pipe.mjs";
 
 const [bombsight, chromium, tidy, dialogText, bombersText, work] = process.argv.slice(2);
 const bombers = Number(bombersText);
@@ -40,15 +40,7 @@ const ranked = reported.stdout.split("The best:\n")[1].split("\n").filter((l) =>
 const tidied = spawnSync(tidy, ["-q", "-e", page], { encoding: "utf8" });
 check(tidied.status === 0, `tidy (status ${tidied.status}):\n${tidied.stderr}`);
 
-const { process: browser, send, event, events, log } = startChromium(chromium, work);
-
-const timeout = setTimeout(() => {
-  console.error(`Chromium did not answer in time:\n${log()}`);
-  browser.kill("SIGKILL");
-  process.exit(1);
-}, 120_000);
-
-try {
+await withChromium(chromium, work, 120, failures, async ({ send, event, events }) => {
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
   await send("Page.enable", {}, sessionId);
@@ -106,15 +98,6 @@ try {
 
   await saveScreenshot(send, sessionId, screenshot, 1100, Math.min(dom.height, 6000));
   check(fs.statSync(screenshot).size > 10_000, "the screenshot is empty");
-  await send("Browser.close").catch(() => {});
-} catch (error) {
-  failures.push(`DevTools: ${error.message}\n${log()}`);
-  browser.kill("SIGKILL");
-}
-clearTimeout(timeout);
+});
 
-if (failures.length > 0) {
-  console.error(failures.join("\n"));
-  process.exit(1);
-}
-console.log(`${ranked} pictures shown; screenshot in ${screenshot}`);
+endTest(failures, `${ranked} pictures shown; screenshot in ${screenshot}`);

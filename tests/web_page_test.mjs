@@ -12,7 +12,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { fetchedElsewhere, saveScreenshot, startChromium } from "./chromium_pipe.mjs";
+import { endTest, fetchedElsewhere, saveScreenshot, withChromium } from "./chromium_pipe.mjs";
 
 const [page, bombsight, work, chromium = "chromium"] = process.argv.slice(2);
 const failures = [];
@@ -32,13 +32,9 @@ function console_(dialog) {
   return { progress, ranking, error: run.stderr };
 }
 
-const { process: browser, send, event, events, log } = startChromium(chromium, work);
-const timeout = setTimeout(() => {
-  console.error(`The page did not finish in time:\n${failures.join("\n")}\n${log()}`);
-  browser.kill("SIGKILL");
-  process.exit(1);
-}, 540_000);
-
+// Chromium's, once started.
+let send;
+let events;
 let sessionId;
 async function evaluate(expression) {
   const { result, exceptionDetails } = await send(
@@ -97,7 +93,8 @@ const searches = {
 // Long enough to be stopped on the way.
 const long = "\n\na=1,a<8000,a=a+25\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\n";
 
-try {
+await withChromium(chromium, work, 540, failures, async (browser) => {
+  ({ send, events } = browser);
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
   ({ sessionId } = await send("Target.attachToTarget", { targetId, flatten: true }));
   await send("Page.enable", {}, sessionId);
@@ -261,15 +258,6 @@ try {
     (u) => u.startsWith(pageUrl) || u.startsWith("blob:") || u.startsWith("data:") || u === "about:blank",
   );
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
-  await send("Browser.close").catch(() => {});
-} catch (error) {
-  failures.push(`DevTools: ${error.message}\n${log()}`);
-  browser.kill("SIGKILL");
-}
-clearTimeout(timeout);
+});
 
-if (failures.length > 0) {
-  console.error(failures.join("\n"));
-  process.exit(1);
-}
-console.log(`The page agrees with the program; screenshot in ${path.join(work, "page.png")}`);
+endTest(failures, `The page agrees with the program; screenshot in ${path.join(work, "page.png")}`);
