@@ -233,6 +233,7 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
 
   // The report's pictures of the ranked candidates, and the screenshot, of a search that ended.
   await runSearch(searches.own_steps, 2);
+  await waitFor(`!document.getElementById("patterns").hidden`, "the report");
   const report = await evaluate(`(async () => {
     const frame = document.getElementById("report");
     const page = frame.contentDocument;

@@ -345,8 +345,17 @@ function stop() {
   setState("stopped");
 }
 
-// The report of the ranking, as --report writes it, pictures and all.
+// The report of the ranking, as --report writes it, pictures and all: drawn once the ranking
+// shows, as it takes a while.
 function showReport(complete) {
+  const ended = search;
+  setTimeout(() => {
+    // A search started since has a report of its own to come.
+    if (search === ended) drawReport(complete);
+  }, 0);
+}
+
+function drawReport(complete) {
   const states = search.slices.map((slice) => slice.state).join(" ");
   const html = callEngine(
     engine,
