@@ -231,6 +231,17 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
     check(injected.value === answer, `the form holds ${JSON.stringify(injected.value)}`);
   }
 
+  // A text that fails halfway through the search: every progress line before it, then the error.
+  {
+    const dialog = "\n\na=1,a<100,a=a+1\nb=0,b<8000,b=b+100\na/(a-50)\n\n";
+    const expected = console_(dialog);
+    const result = await runSearch(dialog, 2);
+    check(expected.progress.split("\n").length > 100, "the failing search printed too few lines");
+    check(result.progress === expected.progress, "progress lines before a failure halfway differ");
+    check(result.error + "\n" === expected.error, `failure halfway: ${JSON.stringify(result.error)}`);
+    check(result.ranking === "", "a failed search shows a ranking");
+  }
+
   // The report's pictures of the ranked candidates, and the screenshot, of a search that ended.
   await runSearch(searches.own_steps, 2);
   await waitFor(`!document.getElementById("patterns").hidden`, "the report");
