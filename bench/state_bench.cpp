@@ -10,6 +10,7 @@
 #include <string>
 
 #include "expr/evaluate.h"
+#include "files/replace_file.h"
 #include "frontend/dialog.h"
 #include "search/enumerate_candidates.h"
 #include "state/kept_search.h"
@@ -99,7 +100,7 @@ void replace_on_disk(benchmark::State& state) {
   const std::string text = write_state(saved_state());
   const std::string path = state_file();
   for (auto _ : state) {
-    if (!replace_file(path, text).empty()) state.SkipWithError("cannot write the state file");
+    if (!write_whole_file(path, text).empty()) state.SkipWithError("cannot write the state file");
   }
   std::filesystem::remove(path);
 }

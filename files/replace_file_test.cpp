@@ -74,6 +74,23 @@ TEST_F(ReplaceFile, RefusesWhatCannotBeWrittenAndLeavesNoTrace) {
   }
 }
 
+// A file larger than one write, as a slice's state can be, replaced whole.
+TEST_F(ReplaceFile, ReplacesALargeFileWhole) {
+  EXPECT_EQ(write_whole_file(path("run.state"), "first\n"), "");
+  EXPECT_EQ(write_whole_file(path("run.state"), std::string(3000000, 'x')), "");
+  EXPECT_EQ(read(path("run.state")), std::string(3000000, 'x'));
+  EXPECT_EQ(listing(), "run.state ");
+}
+
+// What cannot become the temporary file leaves the file as it was.
+TEST_F(ReplaceFile, KeepsTheFileWhenTheTemporaryCannotBeMade) {
+  ASSERT_EQ(write_whole_file(path("run.state"), "kept\n"), "");
+  fs::create_directory(temporary_path_for(path("run.state")));
+  EXPECT_NE(write_whole_file(path("run.state"), "lost\n"), "");
+  EXPECT_EQ(read(path("run.state")), "kept\n");
+  EXPECT_NE(check_whole_file_writable(path("run.state")), "");
+}
+
 TEST_F(ReplaceFile, CheckingLeavesTheFolderAsItWas) {
   std::ofstream(path("page.html")) << "old";
   EXPECT_EQ(check_whole_file_writable(path("page.html")), "");

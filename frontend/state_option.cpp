@@ -6,6 +6,7 @@
 
 #include "console/output.h"
 #include "console/platform_console.h"
+#include "files/replace_file.h"
 #include "state/kept_search.h"
 #include "state/quoted_text.h"
 #include "state/read_state.h"
@@ -55,7 +56,7 @@ std::optional<SearchState> open_state_file(const std::string& path) {
     }
     state = std::move(read.state);
   }
-  if (const std::string why = check_replaceable(path); !why.empty()) {
+  if (const std::string why = check_whole_file_writable(path); !why.empty()) {
     refuse("cannot write " + path + ": " + why);
   }
   return state;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/stop_hook.h"
-#include "state/state_file.h"
+#include "files/replace_file.h"
 #include "state/write_state.h"
 
 namespace bombsight {
@@ -94,7 +94,7 @@ void KeptSearch::save() {
           {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
     }
   }
-  const std::string why = replace_file(path_, write_state(state));
+  const std::string why = write_whole_file(path_, write_state(state));
   last_save_ = Clock::now();
   if (!why.empty() && !failing_) {
     const std::string message = "bombsight: cannot save the search in " + path_ + ": " + why + "\n";

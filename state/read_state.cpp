@@ -152,7 +152,6 @@ class Parser {
     if (words.size() != 4 || words[2] != "block") return std::nullopt;
     const std::size_t slash = words[1].find('/');
     if (slash == std::string_view::npos) return std::nullopt;
-    SavedSlice slice;
     const std::optional<std::uint32_t> number = number_of<std::uint32_t>(words[1].substr(0, slash));
     const std::optional<std::uint32_t> count = number_of<std::uint32_t>(words[1].substr(slash + 1));
     const std::optional<std::uint64_t> block = number_of<std::uint64_t>(words[3]);

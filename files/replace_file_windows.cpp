@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "state/state_file.h"
+#include "files/replace_file_platform.h"
 
 namespace bombsight {
 namespace {
@@ -31,8 +31,8 @@ std::string failure(HANDLE file, const std::string& temporary) {
 
 }  // namespace
 
-std::string replace_file(const std::string& path, std::string_view contents) {
-  const std::string temporary = temporary_path(path);
+std::string replace_through(const std::string& temporary, const std::string& path,
+                            std::string_view contents) {
   HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return last_error_text();
@@ -51,16 +51,6 @@ std::string replace_file(const std::string& path, std::string_view contents) {
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return failure(INVALID_HANDLE_VALUE, temporary);
   }
-  return "";
-}
-
-std::string check_replaceable(const std::string& path) {
-  const std::string temporary = temporary_path(path);
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return last_error_text();
-  CloseHandle(file);
-  DeleteFileA(temporary.c_str());
   return "";
 }
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "state/state_file.h"
+#include "files/replace_file_platform.h"
 
 namespace bombsight {
 namespace {
@@ -26,8 +26,8 @@ std::string failure(const std::string& temporary) {
 
 }  // namespace
 
-std::string replace_file(const std::string& path, std::string_view contents) {
-  const std::string temporary = temporary_path(path);
+std::string replace_through(const std::string& temporary, const std::string& path,
+                            std::string_view contents) {
   const int fd = retrying(
       [&] { return open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
   if (fd < 0) return std::strerror(errno);
@@ -48,16 +48,6 @@ std::string replace_file(const std::string& path, std::string_view contents) {
   // Flushing the folder too would make the rename itself last through a power cut, at the cost of
   // a second flush; without it, a power cut soon after a save can only bring back the state before.
   if (rename(temporary.c_str(), path.c_str()) != 0) return failure(temporary);
-  return "";
-}
-
-std::string check_replaceable(const std::string& path) {
-  const std::string temporary = temporary_path(path);
-  const int fd = retrying(
-      [&] { return open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  unlink(temporary.c_str());
   return "";
 }
 
