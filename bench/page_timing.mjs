@@ -42,6 +42,8 @@ try {
   }
   await send("Browser.close").catch(() => {});
 } finally {
+  const ended = new Promise((resolve) => browser.once("exit", resolve));
   browser.kill("SIGKILL");
-  fs.rmSync(work, { recursive: true, force: true });
+  await ended;
+  fs.rmSync(work, { recursive: true, force: true, maxRetries: 5 });
 }
