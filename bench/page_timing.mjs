@@ -20,9 +20,10 @@ const { process: browser, send } = startChromium(chromium, work);
 try {
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
-  const evaluate = async (expression) =>
-    (await send("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true }, sessionId))
-      .result.value;
+  const evaluate = async (expression) => {
+    const options = { expression, awaitPromise: true, returnByValue: true };
+    return (await send("Runtime.evaluate", options, sessionId)).result.value;
+  };
   const url = `file://${path.resolve(page)}#dialog=${encodeURIComponent(dialog)}`;
   for (const workers of workerCounts) {
     await send("Page.navigate", { url: "about:blank" }, sessionId);

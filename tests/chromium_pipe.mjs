@@ -75,7 +75,8 @@ export function startChromium(chromium, work) {
   return { process: browser, send, event, events, log: () => browserLog };
 }
 
-// Saves a PNG of the page's top `width` × `height` pixels, beyond the window if need be, in `file`.
+// Saves a PNG of the page's top `width` × `height` pixels, beyond the window if need be, in
+// `file`.
 export async function saveScreenshot(send, sessionId, file, width, height) {
   const shot = await send(
     "Page.captureScreenshot",

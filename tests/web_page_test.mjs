@@ -79,7 +79,10 @@ async function runSearch(dialog, workers) {
 }
 
 function compare(name, page, expected) {
-  check(page.ranking === expected.ranking, `${name}: ranking\n${page.ranking}\nnot\n${expected.ranking}`);
+  check(
+    page.ranking === expected.ranking,
+    `${name}: ranking\n${page.ranking}\nnot\n${expected.ranking}`,
+  );
   check(
     page.progress === expected.progress,
     `${name}: progress lines\n${page.progress}\nnot\n${expected.progress}`,
@@ -124,7 +127,8 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
     let stops = 0;
     for (let stop = 1; stop <= 2; ++stop) {
       await waitFor(
-        `document.getElementById("ranking").textContent !== "" || document.body.dataset.state === "done"`,
+        `document.getElementById("ranking").textContent !== ""
+          || document.body.dataset.state === "done"`,
         "a first ranking",
       );
       if ((await evaluate(`document.body.dataset.state`)) === "done") break;
@@ -133,11 +137,13 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
       const stopped = await shown();
       check(stopped.ranking !== "", `stop ${stop}: no best so far shown`);
       check(
-        (await evaluate(`document.getElementById("ranking-title").textContent`)) === "The best so far",
+        (await evaluate(`document.getElementById("ranking-title").textContent`)) ===
+          "The best so far",
         `stop ${stop}: the ranking is not called the best so far`,
       );
       check(
-        await evaluate(`!document.getElementById("continue").hidden && !document.getElementById("quit").hidden`),
+        await evaluate(`!document.getElementById("continue").hidden
+          && !document.getElementById("quit").hidden`),
         `stop ${stop}: no continue or quit offered`,
       );
       await evaluate(`document.getElementById("continue").click()`);
@@ -158,9 +164,11 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
     const before = await shown();
     await evaluate(`document.getElementById("quit").click()`);
     const after = await shown();
-    check((await evaluate(`document.body.dataset.state`)) === "done", "quit did not end the search");
+    const state = await evaluate(`document.body.dataset.state`);
+    check(state === "done", "quit did not end the search");
     check(after.ranking === before.ranking && after.ranking !== "", "quit lost the best so far");
-    check(await evaluate(`!document.getElementById("start").hidden`), "no new search offered after quit");
+    const startHidden = await evaluate(`document.getElementById("start").hidden`);
+    check(!startHidden, "no new search offered after quit");
   }
 
   // The console's refusals beside their fields: sizes it asks again for, a bomber's bad format.
@@ -176,7 +184,10 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
       const result = {};
       for (const value of ["abc", "0", "-5", "99999999999"]) {
         set("core-size", value);
-        result["core " + value] = [said("core-size-refusal"), document.getElementById("start").disabled];
+        result["core " + value] = [
+          said("core-size-refusal"),
+          document.getElementById("start").disabled,
+        ];
       }
       set("core-size", "4000");
       result.good = [said("core-size-refusal"), document.getElementById("start").disabled];
@@ -189,7 +200,10 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
     })()`);
     for (const value of ["abc", "0", "-5", "99999999999"]) {
       const [said, disabled] = refusals[`core ${value}`];
-      check(said.endsWith("Core size: [8000] "), `core size ${value}: said ${JSON.stringify(said)}`);
+      check(
+        said.endsWith("Core size: [8000] "),
+        `core size ${value}: said ${JSON.stringify(said)}`,
+      );
       check(disabled, `core size ${value}: the search may start`);
     }
     check(refusals.good[0] === "" && !refusals.good[1], `a good core size: ${refusals.good}`);
@@ -220,14 +234,20 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
     await open(dialog, true);
     await waitFor(`document.body.dataset.state === "done"`, "the failed search");
     const result = await shown();
-    check(result.error + "\n" === expected.error, `expression error: ${JSON.stringify(result.error)}`);
+    check(
+      result.error + "\n" === expected.error,
+      `expression error: ${JSON.stringify(result.error)}`,
+    );
     check(result.progress === expected.progress, `progress before the error: ${result.progress}`);
     const injected = await evaluate(`({
       images: document.images.length,
       injected: window.injected === 1,
       value: document.getElementById("increment-1").value,
     })`);
-    check(injected.images === 0 && !injected.injected, `the answer's markup ran: ${JSON.stringify(injected)}`);
+    check(
+      injected.images === 0 && !injected.injected,
+      `the answer's markup ran: ${JSON.stringify(injected)}`,
+    );
     check(injected.value === answer, `the form holds ${JSON.stringify(injected.value)}`);
   }
 
@@ -238,20 +258,29 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
     const result = await runSearch(dialog, 2);
     check(expected.progress.split("\n").length > 100, "the failing search printed too few lines");
     check(result.progress === expected.progress, "progress lines before a failure halfway differ");
-    check(result.error + "\n" === expected.error, `failure halfway: ${JSON.stringify(result.error)}`);
+    check(
+      result.error + "\n" === expected.error,
+      `failure halfway: ${JSON.stringify(result.error)}`,
+    );
     check(result.ranking === "", "a failed search shows a ranking");
   }
 
   // The report's pictures of the ranked candidates, and the screenshot, of a search that ended.
   await runSearch(searches.own_steps, 2);
-  await waitFor(`!document.getElementById("patterns").hidden`, "the report");
+  await waitFor(
+    `!document.getElementById("patterns").hidden
+      && document.getElementById("report").contentDocument.readyState === "complete"
+      && document.getElementById("report").contentDocument.querySelector("footer") !== null`,
+    "the report",
+  );
   const report = await evaluate(`(async () => {
     const frame = document.getElementById("report");
     const page = frame.contentDocument;
     const images = [...page.querySelectorAll("figure.pattern img")];
     await Promise.all(images.map((img) => img.decode().catch(() => {})));
     return {
-      shown: !document.getElementById("patterns").hidden && frame.getBoundingClientRect().height > 0,
+      shown:
+        !document.getElementById("patterns").hidden && frame.getBoundingClientRect().height > 0,
       decoded: images.filter((img) => img.naturalWidth > 0).length,
       rows: page.querySelectorAll("table.ranking tbody tr").length,
       scripts: page.scripts.length,
@@ -267,7 +296,11 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
   // Nothing but the page itself, its workers' scripts made from it and its own data is asked for.
   const requests = fetchedElsewhere(
     events,
-    (u) => u.startsWith(pageUrl) || u.startsWith("blob:") || u.startsWith("data:") || u === "about:blank",
+    (u) =>
+      u.startsWith(pageUrl) ||
+      u.startsWith("blob:") ||
+      u.startsWith("data:") ||
+      u === "about:blank",
   );
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
 });

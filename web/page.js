@@ -8,8 +8,15 @@
 const byId = (id) => document.getElementById(id);
 const bomberCount = 10;
 // What the console's dialog writes before each answer; each one is answered by the next answer.
-const promptPattern =
-  /Core size: \[\d+\] |Target size: \[\d+\] |Offset value or generator #(\d+): |Increment value or generator #(\d+): /g;
+const promptPattern = new RegExp(
+  [
+    String.raw`Core size: \[\d+\] `,
+    String.raw`Target size: \[\d+\] `,
+    String.raw`Offset value or generator #(\d+): `,
+    String.raw`Increment value or generator #(\d+): `,
+  ].join("|"),
+  "g",
+);
 // How long the candidates are counted for the status, as the console's status line does.
 const countSeconds = 5;
 const redrawMilliseconds = 250;
@@ -134,7 +141,8 @@ function checkForm() {
   for (let n = 1; n <= bomberCount; ++n) {
     const used = n <= bombers.length;
     byId(`increment-${n}`).closest("tr").classList.toggle("unused", !used);
-    say(`bomber-${n}-refusal`, used ? bomberRefusal(n, bombers[n - 1].offset, bombers[n - 1].increment) : "");
+    const bomber = bombers[n - 1];
+    say(`bomber-${n}-refusal`, used ? bomberRefusal(n, bomber.offset, bomber.increment) : "");
   }
   if (bombers.length === 0) fit = false;
   byId("start").disabled = !fit;
@@ -212,8 +220,8 @@ function searchSeconds() {
 // The status line; at the end, as the console's is gone then, the candidates tried alone.
 function showStatus(fresh = false, end = false) {
   const total = search.total === null || end ? -1 : search.total;
-  const text = callEngine(engine, "bombsight_status", [], [triedSoFar(), total, searchSeconds(), fresh ? 1 : 0]);
-  byId("status").textContent = text;
+  const figures = [triedSoFar(), total, searchSeconds(), fresh ? 1 : 0];
+  byId("status").textContent = callEngine(engine, "bombsight_status", [], figures);
 }
 
 function redraw() {
@@ -245,6 +253,8 @@ function startWorkers() {
     worker.onmessage = (message) => onWorkerMessage(slice, message.data);
     worker.onerror = (event) => {
       event.preventDefault();
+      worker.terminate();
+      slice.worker = null;
       slice.ended = { error: "The worker failed: " + event.message };
       finishIfEnded();
     };
@@ -318,7 +328,12 @@ function start() {
   const workers = Math.max(1, Math.min(256, Math.floor(Number(field("workers"))) || 1));
   search = {
     dialog: formDialog(),
-    slices: Array.from({ length: workers }, () => ({ state: "", tried: 0, worker: null, ended: null })),
+    slices: Array.from({ length: workers }, () => ({
+      state: "",
+      tried: 0,
+      worker: null,
+      ended: null,
+    })),
     total: null,
     counter: null,
     before: 0,
