@@ -74,14 +74,12 @@ constexpr std::array options{
     Option{0, "state", "FILE", false,
            "keep the search's state in FILE, and go on from it if FILE exists",
            [](CommandLine& line, std::string_view value) {
-             if (value.empty()) return std::string("option '--state' needs a file name");
              line.state_file = std::string(value);
              return std::string();
            }},
     Option{0, "report", "FILE", false,
            "write a page with a picture of every ranked candidate to FILE",
            [](CommandLine& line, std::string_view value) {
-             if (value.empty()) return std::string("option '--report' needs a file name");
              line.report_file = std::string(value);
              return std::string();
            }},
@@ -181,6 +179,10 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
         return parsed;
       }
       value = arguments[++at];
+    }
+    if (option->value_name == "FILE" && value->empty()) {
+      parsed.error = "option " + quoted(name) + " needs a file name";
+      return parsed;
     }
     parsed.error = option->apply(parsed.options, value.value_or(""));
     if (!parsed.error.empty()) return parsed;

@@ -11,15 +11,9 @@
 #include "search/merge_arrivals.h"
 #include "search/slice.h"
 #include "state/kept_search.h"
-#include "state/read_state.h"
-#include "state/state_file.h"
 
 namespace bombsight {
 namespace {
-
-std::string slice_name(const SavedSlice& slice) {
-  return std::to_string(slice.number) + "/" + std::to_string(slice.count);
-}
 
 // Why `file` cannot be a slice of the same search as `first`; empty if it can.
 std::string difference_from(const SliceFile& file, const SliceFile& first) {
@@ -29,9 +23,9 @@ std::string difference_from(const SliceFile& file, const SliceFile& first) {
   if (const std::string answers = answers_difference(first.run, file.run); !answers.empty()) {
     return other + answers;
   }
-  if (slice.count != first_slice.count) {
-    return other + "it is cut into " + std::to_string(slice.count) + " slices, not " +
-           std::to_string(first_slice.count);
+  if (slice.slice.count != first_slice.slice.count) {
+    return other + "it is cut into " + std::to_string(slice.slice.count) + " slices, not " +
+           std::to_string(first_slice.slice.count);
   }
   if (slice.block != first_slice.block || file.state.candidates != first.state.candidates) {
     return other + "it was cut otherwise";
@@ -44,13 +38,11 @@ std::string difference_from(const SliceFile& file, const SliceFile& first) {
 std::string merge_refusal(std::span<const SliceFile> files) {
   for (const SliceFile& file : files) {
     if (!file.state.slice) return file.path + " holds a whole search, not a slice of one";
-    if (file.state.slice->block != slice_block) {
-      return file.path + " was cut by another bombsight (blocks of " +
-             std::to_string(file.state.slice->block) + " candidates; this one deals " +
-             std::to_string(slice_block) + ")";
+    if (const std::string why = dealing_difference(*file.state.slice); !why.empty()) {
+      return file.path + " " + why;
     }
     if (!file.state.complete) {
-      const std::string slice = slice_name(*file.state.slice);
+      const std::string slice = slice_name(file.state.slice->slice);
       return file.path + " holds slice " + slice + ", which is not complete: 'bombsight --slice " +
              slice + " --state " + file.path + "' with the same answers continues it";
     }
@@ -59,17 +51,17 @@ std::string merge_refusal(std::span<const SliceFile> files) {
   std::map<std::uint32_t, const SliceFile*> by_number;
   for (const SliceFile& file : files) {
     if (const std::string why = difference_from(file, first); !why.empty()) return why;
-    const auto [at, inserted] = by_number.emplace(file.state.slice->number, &file);
+    const auto [at, inserted] = by_number.emplace(file.state.slice->slice.number, &file);
     if (!inserted) {
       return at->second->path + " and " + file.path + " both hold slice " +
-             slice_name(*file.state.slice);
+             slice_name(file.state.slice->slice);
     }
   }
-  const std::uint32_t count = first.state.slice->count;
+  const std::uint32_t count = first.state.slice->slice.count;
   for (std::uint32_t number = 1; number <= count; ++number) {
     if (!by_number.contains(number)) {
-      return "slice " + std::to_string(number) + "/" + std::to_string(count) +
-             " of the search in " + first.path + " is missing";
+      return "slice " + slice_name(Slice{number, count}) + " of the search in " + first.path +
+             " is missing";
     }
   }
   return "";
@@ -86,16 +78,10 @@ RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestT
   std::vector<SliceFile> files;
   for (const std::string& path : paths) {
     std::string error;
-    const std::optional<std::string> text = read_whole_file(path, error);
-    if (!text)
-      return refuse("cannot read " + path + ": " + (error.empty() ? "no such file" : error));
-    ReadState read = read_state(*text);
-    if (!read.state) return refuse(path + " " + read.error);
-    RunSetup slice_run = run_of(*read.state);
-    if (const std::string wrong = check_state_for_run(*read.state, slice_run); !wrong.empty()) {
-      return refuse(path + " " + wrong);
-    }
-    files.push_back({path, std::move(*read.state), slice_run});
+    std::optional<SearchState> state = read_state_file(path, error);
+    if (!state) return refuse(error.empty() ? "cannot read " + path + ": no such file" : error);
+    RunSetup slice_run = run_of(*state);
+    files.push_back({path, std::move(*state), slice_run});
   }
   if (const std::string why = merge_refusal(files); !why.empty()) return refuse(why);
 

@@ -42,20 +42,29 @@ std::string duration_of(std::int64_t milliseconds) {
 
 }  // namespace
 
+std::optional<SearchState> read_state_file(const std::string& path, std::string& error) {
+  const std::optional<std::string> text = read_whole_file(path, error);
+  if (!text) {
+    if (!error.empty()) error = "cannot read " + path + ": " + error;
+    return std::nullopt;
+  }
+  ReadState read = read_state(*text);
+  if (!read.state) {
+    error = path + " " + read.error;
+    return std::nullopt;
+  }
+  if (const std::string wrong = check_state_for_run(*read.state, run_of(*read.state));
+      !wrong.empty()) {
+    error = path + " " + wrong;
+    return std::nullopt;
+  }
+  return std::move(read.state);
+}
+
 std::optional<SearchState> open_state_file(const std::string& path) {
   std::string error;
-  const std::optional<std::string> text = read_whole_file(path, error);
-  std::optional<SearchState> state;
-  if (!text && !error.empty()) refuse("cannot read " + path + ": " + error);
-  if (text) {
-    ReadState read = read_state(*text);
-    if (!read.state) refuse(path + " " + read.error);
-    if (const std::string wrong = check_state_for_run(*read.state, run_of(*read.state));
-        !wrong.empty()) {
-      refuse(path + " " + wrong);
-    }
-    state = std::move(read.state);
-  }
+  std::optional<SearchState> state = read_state_file(path, error);
+  if (!error.empty()) refuse(error);
   if (const std::string why = check_whole_file_writable(path); !why.empty()) {
     refuse("cannot write " + path + ": " + why);
   }
@@ -102,24 +111,24 @@ std::string answers_difference(const RunSetup& saved, const RunSetup& given) {
   return "";
 }
 
+std::string dealing_difference(const SavedSlice& saved) {
+  if (saved.block == slice_block) return "";
+  return "was cut by another bombsight (blocks of " + std::to_string(saved.block) +
+         " candidates; this one deals " + std::to_string(slice_block) + ")";
+}
+
 std::string slice_difference(const SearchState& saved, const std::optional<Slice>& slice) {
   if (!saved.slice) {
     if (!slice) return "";
     return "holds a whole search, not a slice: go on with it without --slice";
   }
-  const std::string saved_slice =
-      std::to_string(saved.slice->number) + "/" + std::to_string(saved.slice->count);
-  if (!slice)
+  const std::string saved_slice = slice_name(saved.slice->slice);
+  if (!slice) {
     return "holds slice " + saved_slice + " of a search: go on with it with --slice " + saved_slice;
-  if (saved.slice->number != slice->number || saved.slice->count != slice->count) {
-    return "holds slice " + saved_slice + ", not " + std::to_string(slice->number) + "/" +
-           std::to_string(slice->count);
   }
-  if (saved.slice->block != slice_block) {
-    return "was cut by another bombsight (blocks of " + std::to_string(saved.slice->block) +
-           " candidates; this one deals " + std::to_string(slice_block) + ")";
-  }
-  return "";
+  if (saved.slice->slice != *slice)
+    return "holds slice " + saved_slice + ", not " + slice_name(*slice);
+  return dealing_difference(*saved.slice);
 }
 
 std::string continuing_line(const std::string& path, const SearchState& state) {
@@ -127,10 +136,8 @@ std::string continuing_line(const std::string& path, const SearchState& state) {
   std::uint64_t candidates = state.candidates;
   std::string search = "the search";
   if (state.slice) {
-    const Slice slice{state.slice->number, state.slice->count};
-    candidates = share_of(candidates, slice);
-    search = "slice " + std::to_string(slice.number) + "/" + std::to_string(slice.count) +
-             " of the search";
+    candidates = share_of(candidates, state.slice->slice);
+    search = "slice " + slice_name(state.slice->slice) + " of the search";
   }
   const std::string tried =
       std::to_string(candidates) + " candidates tried in " + duration_of(state.milliseconds);

@@ -15,6 +15,11 @@ namespace bombsight {
 // file cannot be read, is no state this program can go on from, or cannot be replaced.
 std::optional<SearchState> open_state_file(const std::string& path);
 
+// The state in `path`, read and checked against the run its answers give. Nothing, with why in
+// `error` as the line on standard error says it (without "bombsight: "), when it cannot be read or
+// is no state this program can go on from; nothing, with `error` empty, when there is no such file.
+std::optional<SearchState> read_state_file(const std::string& path, std::string& error);
+
 // The run that a state's answers give.
 RunSetup run_of(const SearchState& state);
 
@@ -26,6 +31,10 @@ DialogInput dialog_input_for(const SearchState& saved);
 // Why the answers given are not those of the saved run (which the caller names), such as "the
 // core size is 4000, not 8000"; empty if they give the same run.
 std::string answers_difference(const RunSetup& saved, const RunSetup& given);
+
+// Why a slice's state cannot go on, or be merged, with this program's way of dealing out the
+// candidates, as what follows the file's name; empty if it can.
+std::string dealing_difference(const SavedSlice& saved);
 
 // Why `saved` cannot go on as the slice that the command line asks for (none: the whole search),
 // as what follows the file's name; empty if it can.

@@ -31,7 +31,8 @@ std::string format_best_line(std::span<const Pair> pairs, Score score, std::int3
 }
 
 bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score,
-                      std::uint64_t index, std::int32_t core_size, std::FILE* out) {
+                      std::uint64_t index, std::int32_t core_size, std::FILE* out,
+                      std::vector<BestEntry>* arrivals) {
   assert(pairs.size() <= static_cast<std::size_t>(max_generators));
   // The last row starts at 0, so a score of 0 or less never enters, and a newcomer that only ties
   // the last row loses to the earlier arrival.
@@ -56,6 +57,7 @@ bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score
   entry.index = index;
   std::copy(pairs.begin(), pairs.end(), entry.pairs.begin());
   table[row] = entry;
+  if (arrivals != nullptr) arrivals->push_back(entry);
   return true;
 }
 

@@ -154,9 +154,8 @@ class ParallelSearch {
         // A cut candidate could not beat the last row when it was scored, and that row only
         // rises.
         if (result && record_candidate(table_, batch.pairs(i), *result, progress_.candidates(),
-                                       run_.core_size, out_)) {
+                                       run_.core_size, out_, arrivals_log(share_))) {
           limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
-          if (share_ != nullptr) share_->arrived(batch.pairs(i), *result, progress_.candidates());
         }
         if (i == 0) {
           progress_.took(first_variables_[pool_.front_number() % ScoringPool::batch_count],

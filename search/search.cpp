@@ -23,10 +23,7 @@ const ExpressionText* search_with_model(const RunSetup& run, BestTable& table,
         const std::uint64_t index = kept.candidates();
         if (scores(share, index)) {
           const Score score = score_candidate(run.core_size, run.target_size, pairs, core);
-          if (record_candidate(table, pairs, score, index, run.core_size, out) &&
-              share != nullptr) {
-            share->arrived(pairs, score, index);
-          }
+          record_candidate(table, pairs, score, index, run.core_size, out, arrivals_log(share));
         }
         kept.took(variables, pairs);
         add_candidates_taken(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace bombsight {
 
@@ -19,6 +20,11 @@ struct Slice {
 
   friend bool operator==(const Slice&, const Slice&) = default;
 };
+
+// "K/N", as the command line takes it.
+inline std::string slice_name(const Slice& slice) {
+  return std::to_string(slice.number) + "/" + std::to_string(slice.count);
+}
 
 // Candidates per block. Every slice of a search and their merge must agree on it and on the order
 // of dealing, so a state records it, and a new way of dealing must come with another block size.

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "search/best_table.h"
@@ -17,15 +15,12 @@ namespace bombsight {
 struct SliceOfSearch {
   Slice slice;
   std::vector<BestEntry> arrivals;
-
-  // The candidate `index` of the whole search entered the slice's ranking.
-  void arrived(std::span<const Pair> pairs, Score score, std::uint64_t index) {
-    BestEntry& entry = arrivals.emplace_back();
-    entry.score = score;
-    entry.index = index;
-    std::copy(pairs.begin(), pairs.end(), entry.pairs.begin());
-  }
 };
+
+// Where the search notes the candidates that enter its ranking: nowhere for the whole search.
+inline std::vector<BestEntry>* arrivals_log(SliceOfSearch* share) {
+  return share != nullptr ? &share->arrivals : nullptr;
+}
 
 // Whether the candidate `index` of the whole search is scored: `share` is null for the whole
 // search.

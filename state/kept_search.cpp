@@ -88,7 +88,7 @@ void KeptSearch::save() {
     }
   }
   if (share_ != nullptr) {
-    state.slice = SavedSlice{share_->slice.number, share_->slice.count, slice_block};
+    state.slice = SavedSlice{share_->slice, slice_block};
     for (const BestEntry& entry : share_->arrivals) {
       state.arrivals.push_back(
           {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});

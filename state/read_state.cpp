@@ -158,7 +158,7 @@ class Parser {
     if (!number || !count || !block || *number < 1 || *number > *count || *block < 1) {
       return std::nullopt;
     }
-    return SavedSlice{*number, *count, *block};
+    return SavedSlice{Slice{*number, *count}, *block};
   }
 
   // "best" or "arrival", then "score S index I pairs ...".
@@ -186,8 +186,7 @@ class Parser {
     if (row.score <= 0) return "an arrival with a score of 0 or less";
     if (row.index >= state.candidates) return "an arrival that was never tried";
     // Other blocks are dealt out otherwise, by another bombsight, which knows how.
-    if (state.slice->block == slice_block &&
-        !in_slice(row.index, Slice{state.slice->number, state.slice->count})) {
+    if (state.slice->block == slice_block && !in_slice(row.index, state.slice->slice)) {
       return "an arrival of another slice";
     }
     const std::vector<Pair>* generators = generators_of(state);

@@ -50,7 +50,7 @@ SearchState complete_search() {
 // Slice 2 of 3 of the running search, as another bombsight dealt it out, in blocks of 4.
 SearchState running_slice() {
   SearchState state = running_search();
-  state.slice = SavedSlice{2, 3, 4};
+  state.slice = SavedSlice{Slice{2, 3}, 4};
   state.best = {{std::int64_t{1} << 40, 5, {{0, 1}, {2, 3}}}, {700, 17, {{0, 4}, {5, 6}}}};
   state.arrivals = {{700, 4, {{0, 4}, {5, 6}}},
                     {std::int64_t{1} << 40, 5, {{0, 1}, {2, 3}}},
@@ -64,7 +64,7 @@ TEST(StateText, ReadsBackWhatWasWritten) {
   for (std::uint64_t r = 0; r < 20; ++r) twenty.best.push_back({1000, r, {{0, 1}, {2, 3}}});
   SearchState not_started;  // the dialog read nothing at all, and no candidate was tried yet
   SearchState empty_slice;  // a slice whose share held no candidate
-  empty_slice.slice = SavedSlice{7, 7, 64};
+  empty_slice.slice = SavedSlice{Slice{7, 7}, 64};
   empty_slice.complete = true;
   for (const SearchState& state :
        {running_search(), complete_search(), twenty, not_started, running_slice(), empty_slice}) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "score/candidate.h"
+#include "search/slice.h"
 
 namespace bombsight {
 
@@ -31,11 +32,9 @@ struct SavedRow {
   friend bool operator==(const SavedRow&, const SavedRow&) = default;
 };
 
-// Which share of a search's candidates a slice scores: the Kth of N, dealt out in blocks of
-// `block`.
+// Which share of a search's candidates a slice scores, and the blocks they were dealt out in.
 struct SavedSlice {
-  std::uint32_t number = 1;
-  std::uint32_t count = 1;
+  Slice slice;
   std::uint64_t block = 0;
 
   friend bool operator==(const SavedSlice&, const SavedSlice&) = default;

@@ -24,9 +24,8 @@ std::string write_state(const SearchState& state) {
   std::string text = state.slice ? "bombsight state\nversion 2\n" : "bombsight state\nversion 1\n";
   for (const std::string& answer : state.answers) text += "answer " + quoted_text(answer) + "\n";
   if (state.slice) {
-    text += "slice " + std::to_string(state.slice->number) + "/" +
-            std::to_string(state.slice->count) + " block " + std::to_string(state.slice->block) +
-            "\n";
+    text += "slice " + slice_name(state.slice->slice) + " block " +
+            std::to_string(state.slice->block) + "\n";
   }
   text += state.complete ? "search complete\n" : "search running\n";
   text += "candidates " + std::to_string(state.candidates) + "\n";
