@@ -139,8 +139,18 @@ std::string quoted(std::string_view text) {
 ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments) {
   ParsedCommandLine parsed;
   std::vector<std::string_view> operands;
+  bool options_ended = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const std::string_view argument = arguments[at];
+    // "--" ends the options, as in every GNU tool: a file named "-x" can still be merged.
+    if (options_ended) {
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
     const Option* option = nullptr;
     std::string name;  // as the player wrote it, for messages
     std::optional<std::string_view> value;

@@ -30,7 +30,7 @@ struct ParsedCommandLine {
 
 // Reads the arguments after the program's name, GNU style: "--name VALUE" and "--name=VALUE" for
 // long options, "-h" and "-V" for the short ones; the files of --merge are the arguments that are
-// no option.
+// no option, and every argument after "--".
 ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments);
 
 // The help text of `--help`: how to call the program and every option, one line each.

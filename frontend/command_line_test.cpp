@@ -84,6 +84,14 @@ TEST(CommandLine, ReadsSlicesAndTheFilesToMerge) {
       {{"s2", "--merge", "s1"}, Action::merge, std::nullopt, {"s2", "s1"}},
       {{"--merge", "s1", "--report", "r.html", "-"}, Action::merge, std::nullopt, {"s1", "-"}},
       {{"--merge", "s1", "--help"}, Action::help, std::nullopt, {}},
+      // "--" ends the options: what follows is a file, whatever it looks like.
+      {{"--"}, Action::run, std::nullopt, {}},
+      {{"--threads=2", "--"}, Action::run, std::nullopt, {}},
+      {{"--merge", "--", "--state", "-h", "--"},
+       Action::merge,
+       std::nullopt,
+       {"--state", "-h", "--"}},
+      {{"--merge", "s1", "--", "--report"}, Action::merge, std::nullopt, {"s1", "--report"}},
   };
   for (const auto& c : cases) {
     const ParsedCommandLine parsed = parse(c.arguments);
@@ -105,7 +113,8 @@ TEST(CommandLine, NamesWhatItCannotRead) {
       {{"--thread", "2"}, "unrecognized option '--thread'"},
       {{"-x"}, "invalid option '-x'"},
       {{"-"}, "unexpected argument '-'"},
-      {{"--"}, "unexpected argument '--'"},
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"--", "run.txt", "--threads=2"}, "unexpected argument 'run.txt'"},
       {{"-hV"}, "unexpected argument '-hV'"},
       {{"run.txt"}, "unexpected argument 'run.txt'"},
       {{"--help=yes"}, "option '--help' takes no value"},
