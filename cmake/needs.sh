@@ -13,9 +13,10 @@ needs_of() {
   case "$1" in
     build | run | install) echo g++:g++ cmake:cmake make:make libgtest-dev libstb-dev \
       groff-base:groff ;;
-    # The report's pages are loaded in headless Chromium, driven from Node, and read by tidy.
+    # The report's pages are loaded in headless Chromium, driven from Node, and read by tidy; the
+    # status line is watched on a terminal that tmux resizes.
     test | test-sanitize) needs_of build; echo parallel:parallel rsync:rsync chromium:chromium \
-      tidy:tidy nodejs:node ;;
+      tidy:tidy nodejs:node tmux:tmux ;;
     bench) needs_of build; echo libbenchmark-dev ;;
     fuzz) echo clang:clang++ libclang-rt-14-dev cmake:cmake make:make ;;
     windows) echo cmake:cmake make:make g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix \

@@ -20,6 +20,8 @@ std::recursive_mutex mutex;
 // Read without the mutex by every console write, which the search thread alone makes.
 std::atomic<bool> opened = false;
 bool shown = false;
+// The columns of the line shown, as drawn: the terminal may have been narrowed under it since.
+std::size_t shown_columns = 0;
 // The last text drawn, drawn again after a write that erased it.
 std::array<char, longest_terminal_line> last_text;
 std::size_t last_length = 0;
@@ -32,8 +34,9 @@ Clock::time_point paused_since{};
 
 void erase() {
   if (!shown) return;
-  erase_terminal_line();
+  erase_terminal_line(shown_columns);
   shown = false;
+  shown_columns = 0;
 }
 
 bool may_draw() { return opened && !paused && at_line_start; }
@@ -44,8 +47,9 @@ void draw(std::string_view text) {
   const int width = terminal_width();
   const std::size_t room = width > 0 ? static_cast<std::size_t>(width - 1) : 79;
   text = text.substr(0, std::min(room, longest_terminal_line));
-  draw_terminal_line(text);
+  draw_terminal_line(text, shown ? shown_columns : 0);
   shown = true;
+  shown_columns = text.size();
 }
 
 }  // namespace

@@ -21,11 +21,21 @@ int terminal_width();
 // The longest text draw_terminal_line() takes; a status line need not be any longer.
 inline constexpr std::size_t longest_terminal_line = 255;
 
-// Replaces the line the cursor is on with `text`, which fits in it and is no longer than
-// longest_terminal_line, and leaves the cursor after it. Allocates nothing.
-void draw_terminal_line(std::string_view text);
+// Replaces the status line shown, `shown_columns` wide when it was drawn (0: none), with `text`,
+// which fits in the terminal's width and is no longer than longest_terminal_line, and leaves the
+// cursor after it. Allocates nothing.
+void draw_terminal_line(std::string_view text, std::size_t shown_columns);
 
-// Blanks the line the cursor is on and puts the cursor at its start.
-void erase_terminal_line();
+// Blanks the status line shown, `shown_columns` wide when it was drawn, and puts the cursor where
+// it began.
+void erase_terminal_line(std::size_t shown_columns);
+
+// The rows that a line of `columns` characters takes once a terminal `width` columns wide has
+// wrapped it anew: a terminal narrowed under a line shown reflows it onto the rows below, and
+// all of them must go when the line does.
+inline std::size_t rows_of(std::size_t columns, int width) {
+  if (width <= 0 || columns <= static_cast<std::size_t>(width)) return 1;
+  return (columns + static_cast<std::size_t>(width) - 1) / static_cast<std::size_t>(width);
+}
 
 }  // namespace bombsight

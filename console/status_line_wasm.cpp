@@ -9,8 +9,8 @@ bool echoes_typed_lines(std::FILE*) { return false; }
 
 int terminal_width() { return 0; }
 
-void draw_terminal_line(std::string_view) {}
+void draw_terminal_line(std::string_view, std::size_t) {}
 
-void erase_terminal_line() {}
+void erase_terminal_line(std::size_t) {}
 
 }  // namespace bombsight

@@ -1,6 +1,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "console/status_line_platform.h"
 
 namespace bombsight {
@@ -23,6 +25,15 @@ void blank(SHORT row, SHORT from, SHORT count) {
   if (count > 0) FillConsoleOutputCharacterA(error_console(), ' ', count, {from, row}, &written);
 }
 
+// A console narrowed under the line shown wraps it anew onto the rows down to the cursor's: blanks
+// those above the cursor's row and returns the row where the line began.
+SHORT blank_rows_above(SHORT row, SHORT width, std::size_t shown_columns) {
+  const auto above = static_cast<SHORT>(
+      std::min<std::size_t>(rows_of(shown_columns, width) - 1, static_cast<std::size_t>(row)));
+  for (SHORT r = static_cast<SHORT>(row - above); r < row; ++r) blank(r, 0, width);
+  return static_cast<SHORT>(row - above);
+}
+
 }  // namespace
 
 bool is_pipe(std::FILE* stream) {
@@ -42,9 +53,10 @@ int terminal_width() {
 
 // The console is drawn through its own functions rather than escape sequences, which only
 // consoles of Windows 10 and later understand, and then only when asked to.
-void draw_terminal_line(std::string_view text) {
+void draw_terminal_line(std::string_view text, std::size_t shown_columns) {
   SHORT width, row;
   if (!cursor_row(width, row)) return;
+  row = blank_rows_above(row, width, shown_columns);
   SetConsoleCursorPosition(error_console(), {0, row});
   DWORD written;
   WriteConsoleA(error_console(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -52,9 +64,10 @@ void draw_terminal_line(std::string_view text) {
   blank(row, length, static_cast<SHORT>(width - length));
 }
 
-void erase_terminal_line() {
+void erase_terminal_line(std::size_t shown_columns) {
   SHORT width, row;
   if (!cursor_row(width, row)) return;
+  row = blank_rows_above(row, width, shown_columns);
   blank(row, 0, width);
   SetConsoleCursorPosition(error_console(), {0, row});
 }

@@ -6,16 +6,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "search/slice.h"
 #include "tests/pty_session.h"
 #include "tests/run_program.h"
 #include "tests/status_line_bytes.h"
+#include "tests/tmux_session.h"
 
 namespace bombsight {
 namespace {
@@ -263,6 +267,46 @@ TEST(StatusLine, BackAfterAnAnswerTypedAtTheTerminal) {
   EXPECT_TRUE(screen.ends_with(std::string("The best so far:\n") + std::string(question) + "c\n" +
                                "The best so far:\n" + std::string(question) + "q\n"))
       << screen;
+}
+
+// A terminal narrowed under the status line wraps it onto more rows, and widened again joins
+// them: whatever the width did meanwhile, nothing of the line stays on the screen, which ends up
+// holding what the run wrote, as it would without the line.
+TEST(StatusLine, LeavesNothingWhenTheTerminalIsResized) {
+  const std::string piped = piped_own_steps();
+  const std::string dialog = testing::TempDir() + "resized_dialog.txt";
+  {
+    std::FILE* file = std::fopen(dialog.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs(std::string(own_steps).c_str(), file);
+    std::fclose(file);
+  }
+  // The dialog from a file, so that the terminal echoes nothing the pipe would not hold.
+  TmuxSession session("'" BOMBSIGHT_BINARY "' --threads 1 < '" + dialog + "'", 100, 50);
+  ASSERT_TRUE(session.wait_for(" candidates", 60)) << session.screen();
+  // Each width held for a few redraws: a terminal resized again between the program's look at its
+  // width and its reading of what the program wrote cannot be told apart.
+  for (const int width : {20, 33, 100, 16}) {
+    session.resize(width);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  ASSERT_EQ(session.wait_exit(300), 0) << session.screen();
+  // What the pane shows, its wrapped rows joined and trailing blanks dropped, against the pipe's
+  // lines with the blanks of their columns dropped the same way.
+  std::string expected;
+  for (std::size_t at = 0; at < piped.size();) {
+    std::size_t end = piped.find('\n', at);
+    std::string line = piped.substr(at, end - at);
+    while (line.ends_with(' ')) line.pop_back();
+    expected += line + "\n";
+    at = end == std::string::npos ? piped.size() : end + 1;
+  }
+  std::string screen = session.screen();
+  // tmux's own line under a program that has ended.
+  screen.erase(std::min(screen.size(), screen.find("\nPane is dead")));
+  while (screen.ends_with('\n')) screen.pop_back();
+  while (expected.ends_with('\n')) expected.pop_back();
+  EXPECT_EQ(screen, expected);
 }
 
 }  // namespace

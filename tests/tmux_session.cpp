@@ -72,6 +72,8 @@ void TmuxSession::type(std::string_view text) { tmux("send-keys -t run -l " + qu
 
 void TmuxSession::press(std::string_view key) { tmux("send-keys -t run " + quoted(key)); }
 
+void TmuxSession::resize(int width) { tmux("resize-window -t run -x " + std::to_string(width)); }
+
 std::string TmuxSession::screen() const { return tmux("capture-pane -p -J -S - -E - -t run"); }
 
 bool TmuxSession::wait_for(std::string_view text, double seconds, int times) const {

@@ -21,6 +21,9 @@ class TmuxSession {
   void type(std::string_view text);
   // Presses a key by tmux's name for it: "Enter", "C-c".
   void press(std::string_view key);
+  // Makes the terminal `width` columns wide, as a player dragging its window's edge would; tmux
+  // wraps the lines it shows anew.
+  void resize(int width);
 
   // Everything the terminal has shown, scrolled off or not, wrapped lines joined and trailing
   // blanks dropped.
