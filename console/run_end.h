@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace bombsight {
 
 // How a run ended. Every end of the program but one by a signal is one of these, and main() ends
@@ -19,14 +23,27 @@ enum class RunEnd {
   report_failed,     // the page of --report cannot be written: status 1
 };
 
-// How a run ended, with what the line that says so needs.
+// How a run ended, with what the line that says so needs. It holds its own text, in a fixed
+// buffer, so that it outlives whatever made it and the end of the run needs no heap.
 struct RunOutcome {
   RunEnd end = RunEnd::completed;
-  // expression_error: the text that failed; bad_command_line: what is wrong with it;
-  // report_failed: which file and why
-  const char* text = nullptr;
   int write_error = 0;       // output_failed: errno of the write
   bool reader_gone = false;  // output_failed: the pipe's reader has gone
+
+  // An end with a text: expression_error, the text that failed; bad_command_line, what is wrong
+  // with it; state_refused, the whole line; report_failed, which file and why. A text too long
+  // for the buffer is cut.
+  static RunOutcome with_text(RunEnd end, std::string_view text) {
+    RunOutcome outcome{.end = end};
+    const std::size_t length = std::min(text.size(), outcome.text_.size() - 1);
+    std::copy_n(text.begin(), length, outcome.text_.begin());
+    outcome.text_[length] = '\0';
+    return outcome;
+  }
+  const char* text() const { return text_.data(); }
+
+  // Room for two paths of the longest kind and the words around them.
+  std::array<char, 9000> text_{};
 };
 
 // Thrown to end a run from deep inside it, at a console write, a read or the break prompt: the

@@ -11,8 +11,6 @@
 namespace bombsight {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The search thread opens, pauses and closes the line and writes around it; the status thread
 // draws it. The mutex keeps them from meeting on the terminal. It is recursive because a write
 // that fails inside a gap closes the line on its way out.
@@ -29,8 +27,6 @@ bool paused = false;
 // Whether standard output's last write to the terminal ended its line.
 bool at_line_start = true;
 bool output_is_terminal = false;
-Clock::duration pauses_ended{};
-Clock::time_point paused_since{};
 
 void erase() {
   if (!shown) return;
@@ -82,21 +78,14 @@ void pause_status_line() {
   std::lock_guard lock(mutex);
   erase();
   paused = true;
-  paused_since = Clock::now();
 }
 
 void resume_status_line() {
   std::lock_guard lock(mutex);
-  if (paused) pauses_ended += Clock::now() - paused_since;
   paused = false;
   // An answer typed at the prompt was echoed with its line end; one read from elsewhere was not,
   // and the prompt's line stays open.
   if (echoes_typed_lines(stdin)) at_line_start = true;
-}
-
-Clock::duration status_line_paused_time() {
-  std::lock_guard lock(mutex);
-  return pauses_ended + (paused ? Clock::now() - paused_since : Clock::duration{});
 }
 
 StatusLineGap::StatusLineGap(std::FILE* out, std::string_view text) {

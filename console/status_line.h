@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -27,9 +26,6 @@ void close_status_line();
 // While the break prompt is up: the status line is erased and not drawn.
 void pause_status_line();
 void resume_status_line();
-// How long the status line has been paused in all, the pause under way included: the search
-// stands still meanwhile.
-std::chrono::steady_clock::duration status_line_paused_time();
 
 // Keeps the status line off the terminal while `text` is written to `out`, from its construction
 // to its end, then draws it again below what was written. Writes to a terminal standard output

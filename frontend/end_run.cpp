@@ -9,7 +9,7 @@ namespace bombsight {
 void end_run(const RunOutcome& outcome) {
   switch (outcome.end) {
     case RunEnd::bad_command_line:
-      std::fprintf(stderr, "bombsight: %s\nTry 'bombsight --help'.\n", outcome.text);
+      std::fprintf(stderr, "bombsight: %s\nTry 'bombsight --help'.\n", outcome.text());
       end_program(2);
     case RunEnd::answered:
     case RunEnd::completed:
@@ -17,8 +17,8 @@ void end_run(const RunOutcome& outcome) {
       end_program(0);
     case RunEnd::expression_error: {
       // One write, and no heap, which may be what ran out.
-      char message[192];
-      std::snprintf(message, sizeof message, "Expression error: \"%s\"\n", outcome.text);
+      char message[sizeof outcome.text_ + 32];
+      std::snprintf(message, sizeof message, "Expression error: \"%s\"\n", outcome.text());
       std::fputs(message, stderr);
       end_program(1);
     }
@@ -31,7 +31,7 @@ void end_run(const RunOutcome& outcome) {
     case RunEnd::output_failed:
       end_after_failed_write(outcome);
     case RunEnd::state_refused:
-      std::fputs(outcome.text, stderr);
+      std::fputs(outcome.text(), stderr);
       end_program(1);
     case RunEnd::state_not_kept:
       // Each save that failed has said why.
@@ -43,7 +43,7 @@ void end_run(const RunOutcome& outcome) {
           stderr);
       end_program(1);
     case RunEnd::report_failed:
-      std::fprintf(stderr, "bombsight: %s\n", outcome.text);
+      std::fprintf(stderr, "bombsight: %s\n", outcome.text());
       end_program(1);
   }
   end_program(1);

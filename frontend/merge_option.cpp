@@ -69,11 +69,8 @@ std::string merge_refusal(std::span<const SliceFile> files) {
 
 RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestTable& table,
                         std::uint64_t& candidates, std::int64_t& milliseconds) {
-  // Kept to the end, for the message that refuses them.
-  static std::string refusal;
   const auto refuse = [](const std::string& why) {
-    refusal = "bombsight: cannot merge: " + why + "\n";
-    return RunOutcome{.end = RunEnd::state_refused, .text = refusal.c_str()};
+    return RunOutcome::with_text(RunEnd::state_refused, "bombsight: cannot merge: " + why + "\n");
   };
   std::vector<SliceFile> files;
   for (const std::string& path : paths) {

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "report/write_report.h"
-#include "search/candidates_taken.h"
 
 namespace bombsight {
 
@@ -11,38 +10,20 @@ std::optional<RunOutcome> ReportOption::open(const CommandLine& options) {
   file_ = options.report_file;
   if (!file_) return std::nullopt;
   if (const std::string why = check_report_path(*file_); !why.empty()) {
-    failure_ = "cannot write the report '" + *file_ + "': " + why;
-    return RunOutcome{.end = RunEnd::report_failed, .text = failure_.c_str()};
+    return RunOutcome::with_text(RunEnd::report_failed,
+                                 "cannot write the report '" + *file_ + "': " + why);
   }
   return std::nullopt;
 }
 
-void ReportOption::search_started() { started_ = std::chrono::steady_clock::now(); }
-
-void ReportOption::merged(std::uint64_t candidates, std::int64_t milliseconds) {
-  search_started();
-  completed_ = true;
-  merged_.emplace(candidates, milliseconds);
-}
-
 RunOutcome ReportOption::finish(const RunOutcome& outcome, const RunSetup& run,
-                                const BestTable& table) {
+                                const BestTable& table, const std::optional<SearchFacts>& facts) {
   const bool ranked = outcome.end == RunEnd::completed || outcome.end == RunEnd::player_quit;
-  if (!file_ || !started_ || !ranked) return outcome;
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - *started_;
-  SearchFacts facts{
-      .candidates_tried = candidates_taken(), .seconds = spent.count(), .complete = completed_};
-  if (kept_) {
-    facts.candidates_tried = kept_->candidates_tried();
-    facts.seconds = static_cast<double>(kept_->milliseconds()) / 1000;
-  } else if (merged_) {
-    facts.candidates_tried = merged_->first;
-    facts.seconds = static_cast<double>(merged_->second) / 1000;
-  }
+  if (!file_ || !facts || !ranked) return outcome;
   try {
-    if (const std::string why = write_report(*file_, run, table, facts); !why.empty()) {
-      failure_ = "cannot write the report '" + *file_ + "': " + why;
-      return {.end = RunEnd::report_failed, .text = failure_.c_str()};
+    if (const std::string why = write_report(*file_, run, table, *facts); !why.empty()) {
+      return RunOutcome::with_text(RunEnd::report_failed,
+                                   "cannot write the report '" + *file_ + "': " + why);
     }
   } catch (const std::bad_alloc&) {
     return {.end = RunEnd::out_of_memory};

@@ -15,11 +15,6 @@
 namespace bombsight {
 namespace {
 
-[[noreturn]] void refuse(const std::string& message) {
-  std::fputs(("bombsight: " + message + "\n").c_str(), stderr);
-  end_program(1);
-}
-
 // A generator's answer as the player could have typed it: one text, or the loop's three.
 std::string answer_of(const ExpressionText& init, const ExpressionText& cond,
                       const ExpressionText& step) {
@@ -61,12 +56,11 @@ std::optional<SearchState> read_state_file(const std::string& path, std::string&
   return std::move(read.state);
 }
 
-std::optional<SearchState> open_state_file(const std::string& path) {
-  std::string error;
-  std::optional<SearchState> state = read_state_file(path, error);
-  if (!error.empty()) refuse(error);
+std::optional<SearchState> open_state_file(const std::string& path, std::string& refusal) {
+  std::optional<SearchState> state = read_state_file(path, refusal);
+  if (!refusal.empty()) return std::nullopt;
   if (const std::string why = check_whole_file_writable(path); !why.empty()) {
-    refuse("cannot write " + path + ": " + why);
+    refusal = "cannot write " + path + ": " + why;
   }
   return state;
 }

@@ -10,10 +10,11 @@
 
 namespace bombsight {
 
-// The state in `path` that the run goes on from, or nothing when there is no such file yet. Ends
-// the program with status 1 and one line on standard error, leaving the file as it is, when the
-// file cannot be read, is no state this program can go on from, or cannot be replaced.
-std::optional<SearchState> open_state_file(const std::string& path);
+// The state in `path` that the run goes on from, or nothing when there is no such file yet. When
+// the file cannot be read, is no state this program can go on from, or cannot be replaced, sets
+// `refusal` to why (as the line on standard error says it, without "bombsight: ") and leaves the
+// file as it is.
+std::optional<SearchState> open_state_file(const std::string& path, std::string& refusal);
 
 // The state in `path`, read and checked against the run its answers give. Nothing, with why in
 // `error` as the line on standard error says it (without "bombsight: "), when it cannot be read or

@@ -130,18 +130,28 @@ void add_facts(std::string& page, const RunSetup& run, const SearchFacts& facts)
             answer(generator.increment_init, generator.increment_cond, generator.increment_step) +
             "</td></tr>\n");
   }
+  if (facts.slice) {
+    add(page, "<tr><th scope=\"row\">Slice</th><td>" + slice_name(*facts.slice) +
+                  ": its share alone was searched</td></tr>\n");
+  }
   add(page, "<tr><th scope=\"row\">Candidates tried</th><td>" +
                 with_commas(static_cast<std::int64_t>(facts.candidates_tried)) + "</td></tr>\n");
   add(page, "<tr><th scope=\"row\">Time spent</th><td id=\"time-spent\">" +
                 duration_text(facts.seconds) + "</td></tr>\n</table>\n");
 }
 
+// "The ranking", or "The slice's ranking" when it is no whole search's.
+std::string ranking_heading(const SearchFacts& facts) {
+  return facts.slice ? "<h2>The slice's ranking</h2>\n" : "<h2>The ranking</h2>\n";
+}
+
 void add_ranking(std::string& page, const std::vector<RankedPattern>& patterns,
-                 std::int32_t core_size) {
+                 std::int32_t core_size, const SearchFacts& facts) {
   add(page,
-      "<h2>The ranking</h2>\n<table class=\"ranking\">\n<thead><tr><th>#</th>"
-      "<th>as listed</th><th>exact score</th><th>core closed after</th><th>curve</th></tr>"
-      "</thead>\n<tbody>\n");
+      ranking_heading(facts) +
+          "<table class=\"ranking\">\n<thead><tr><th>#</th>"
+          "<th>as listed</th><th>exact score</th><th>core closed after</th><th>curve</th></tr>"
+          "</thead>\n<tbody>\n");
   for (std::size_t rank = 0; rank < patterns.size(); ++rank) {
     const RankedPattern& pattern = patterns[rank];
     add(page, format("<tr><td class=\"number\"><a href=\"#pattern-%zu\">%zu</a></td><td>", rank + 1,
@@ -284,7 +294,19 @@ std::string report_page(const RunSetup& run, const BestTable& table, const Searc
       "<title>bombsight: the best bombing patterns</title>\n<style>";
   add(page, style_sheet);
   add(page, "</style>\n</head>\n<body>\n<h1>The best bombing patterns</h1>\n");
-  if (facts.complete) {
+  if (facts.slice) {
+    const std::string slice = "slice " + slice_name(*facts.slice);
+    if (facts.complete) {
+      add(page, "<p class=\"end\">This is the ranking of " + slice +
+                    " of the search: every candidate of its share was tried. The search's own "
+                    "ranking comes from merging all its slices (<code>bombsight --merge</code>)."
+                    "</p>\n");
+    } else {
+      add(page, "<p class=\"end stopped\">The best so far of " + slice +
+                    " of the search: it was stopped before every candidate of its share was "
+                    "tried, and this is its ranking at that moment.</p>\n");
+    }
+  } else if (facts.complete) {
     add(page,
         "<p class=\"end\">The search is complete: every candidate was tried, and this is "
         "its ranking.</p>\n");
@@ -295,11 +317,11 @@ std::string report_page(const RunSetup& run, const BestTable& table, const Searc
   }
   add_facts(page, run, facts);
   if (patterns.empty()) {
-    add(page,
-        "<h2>The ranking</h2>\n<p>No candidate scored above 0: there is nothing to "
-        "rank or draw.</p>\n");
+    add(page, ranking_heading(facts) +
+                  "<p>No candidate scored above 0: there is nothing to "
+                  "rank or draw.</p>\n");
   } else {
-    add_ranking(page, patterns, run.core_size);
+    add_ranking(page, patterns, run.core_size, facts);
     add_chart(page, chart);
     add_patterns(page, run, patterns, layout, scale);
   }

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "search/best_table.h"
 #include "search/generator.h"
+#include "search/slice.h"
 
 namespace bombsight {
 
 // What the page tells of the search beside its ranking.
 struct SearchFacts {
-  std::uint64_t candidates_tried = 0;
-  double seconds = 0;    // time spent on the search
-  bool complete = true;  // false when it was stopped, and the ranking is the best so far
+  std::uint64_t candidates_tried = 0;  // of the slice's share, for a slice
+  double seconds = 0;                  // time spent searching, the break prompt's left out
+  bool complete = true;          // false when it was stopped, and the ranking is the best so far
+  std::optional<Slice> slice{};  // the slice whose ranking this is; none for the whole search
 };
 
 // How much the page draws, so that every page stays small and is written within seconds,

@@ -20,9 +20,11 @@ namespace bombsight {
 // RunStopped when the player quits or output fails, and std::bad_alloc when memory runs out once
 // the first candidate is under way; what is on `out` then is what the whole search would have
 // written up to there. With `progress`, the search starts where it says, goes on from there
-// exactly as an uninterrupted search would, and keeps it up to date. With `share`, the loops run as
-// they do for the whole search, but only the candidates of its slice are scored and offered to the
-// table, and each one that enters it is noted in its arrivals; the others count as tried.
+// exactly as an uninterrupted search would, and keeps it up to date, telling its observer of the
+// search's start, of the results taken and of its end once every candidate was tried. With `share`,
+// the loops run as they do for the whole search, but only the candidates of its slice are scored
+// and offered to the table, and each one that enters it is noted in its arrivals; the others count
+// as tried.
 const ExpressionText* search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
                              std::FILE* out, int threads = 0, SearchProgress* progress = nullptr,
                              SliceOfSearch* share = nullptr);

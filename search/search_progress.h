@@ -6,6 +6,7 @@
 #include <span>
 
 #include "search/generator.h"
+#include "search/search_observer.h"
 #include "search/search_point.h"
 
 namespace bombsight {
@@ -14,17 +15,13 @@ namespace bombsight {
 // loops stood at the last of them, so that the search can be saved and go on later. The search
 // updates it as it takes results, cheaply: it keeps the point of one candidate taken, and finds
 // the point of the last one by running the loops on from there when asked. Used on the search's
-// own thread only.
+// own thread only. Through it the search tells its observer what happens.
 class SearchProgress {
  public:
-  // Called once in a while as results are taken and while they are awaited, on the search's
-  // thread and between candidates: where the point can be asked for and saved.
-  using Checkpoint = void (*)();
-
-  // A search from its first candidate, or from the point `from` on.
+  // A search from its first candidate, or from the point `from` on, followed by `observer`.
   explicit SearchProgress(const std::optional<SearchPoint>& from = std::nullopt,
-                          Checkpoint checkpoint = nullptr)
-      : anchor_(from), start_(from), checkpoint_(checkpoint) {
+                          SearchObserver* observer = nullptr)
+      : anchor_(from), start_(from), observer_(observer) {
     if (from) candidates_ = from->candidates;
   }
 
@@ -44,8 +41,15 @@ class SearchProgress {
     ++ahead_;
   }
 
+  // Once in a while as results are taken and while they are awaited.
   void checkpoint() const {
-    if (checkpoint_ != nullptr) checkpoint_();
+    if (observer_ != nullptr) observer_->candidates_taken(*this);
+  }
+  void started() const {
+    if (observer_ != nullptr) observer_->search_started(*this);
+  }
+  void finished() const {
+    if (observer_ != nullptr) observer_->search_finished(*this);
   }
 
  private:
@@ -53,7 +57,7 @@ class SearchProgress {
   std::uint64_t ahead_ = 0;
   std::uint64_t candidates_ = 0;
   std::optional<SearchPoint> start_;
-  Checkpoint checkpoint_;
+  SearchObserver* observer_;
 };
 
 }  // namespace bombsight

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "console/stop_hook.h"
 #include "files/replace_file.h"
 #include "state/write_state.h"
 
@@ -14,8 +13,6 @@ namespace {
 // How often a running search is saved: a save costs a flush to disk, a few milliseconds.
 constexpr std::chrono::seconds save_interval{5};
 
-KeptSearch* installed = nullptr;
-
 std::vector<Pair> pairs_in_use(std::span<const Pair> pairs, int generator_count) {
   return {pairs.begin(), pairs.begin() + generator_count};
 }
@@ -23,39 +20,22 @@ std::vector<Pair> pairs_in_use(std::span<const Pair> pairs, int generator_count)
 }  // namespace
 
 KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
-                       const BestTable& table, const SearchState* resumed,
+                       const BestTable& table, const SearchProgress& progress,
+                       const SearchClock& clock, const SearchState* resumed,
                        const SliceOfSearch* share)
     : path_(std::move(path)),
       answers_(std::move(answers)),
       run_(run),
       table_(table),
       share_(share),
-      progress_(resumed != nullptr ? point_of(*resumed) : std::nullopt, &KeptSearch::checkpoint),
-      started_(Clock::now()),
-      last_save_(started_) {
+      progress_(progress),
+      clock_(clock),
+      last_save_(Clock::now()) {
   if (resumed != nullptr) {
     complete_ = resumed->complete;
     milliseconds_before_ = resumed->milliseconds;
-    if (complete_) {
-      finished_at_ = started_;
-      candidates_tried_ = resumed->candidates;
-    }
+    if (complete_) candidates_tried_ = resumed->candidates;
   }
-}
-
-KeptSearch::~KeptSearch() {
-  if (installed == this) installed = nullptr;
-}
-
-void KeptSearch::install() {
-  installed = this;
-  install_stop_hook([](int) {
-    if (installed != nullptr) installed->save();
-  });
-}
-
-void KeptSearch::checkpoint() {
-  if (installed != nullptr) installed->save_if_due();
 }
 
 void KeptSearch::save_if_due() {
@@ -63,11 +43,7 @@ void KeptSearch::save_if_due() {
 }
 
 std::int64_t KeptSearch::milliseconds() const {
-  const Clock::time_point now = finished_at_.value_or(Clock::now());
-  Clock::duration searched = now - started_ - paused_;
-  if (paused_since_) searched -= now - *paused_since_;
-  return milliseconds_before_ +
-         std::chrono::duration_cast<std::chrono::milliseconds>(searched).count();
+  return milliseconds_before_ + clock_.milliseconds();
 }
 
 void KeptSearch::save() {
@@ -103,21 +79,10 @@ void KeptSearch::save() {
   failing_ = !why.empty();
 }
 
-void KeptSearch::finish() {
+void KeptSearch::search_finished(const SearchProgress& progress) {
   complete_ = true;
-  candidates_tried_ = progress_.candidates();
-  finished_at_ = Clock::now();
+  candidates_tried_ = progress.candidates();
   save();
-}
-
-void KeptSearch::pause() {
-  if (!paused_since_) paused_since_ = Clock::now();
-  save();
-}
-
-void KeptSearch::go_on() {
-  if (paused_since_) paused_ += Clock::now() - *paused_since_;
-  paused_since_.reset();
 }
 
 std::string check_state_for_run(const SearchState& state, const RunSetup& run) {

@@ -7,6 +7,8 @@
 
 #include "search/best_table.h"
 #include "search/generator.h"
+#include "search/search_clock.h"
+#include "search/search_observer.h"
 #include "search/search_progress.h"
 #include "search/slice_of_search.h"
 #include "state/search_state.h"
@@ -15,35 +17,29 @@ namespace bombsight {
 
 // A search whose state is kept in a file, so that the same command goes on with it later: saved
 // every five seconds of search, at the break prompt, at the end of the search (marked complete)
-// and before a stop signal ends the program. One per program: the
-// checkpoints and the stop hook reach it through install().
-class KeptSearch {
+// and, through save(), whenever the run must keep it (at a quit, before a stop signal ends the
+// program). It follows the search as one of its observers.
+class KeptSearch final : public SearchObserver {
  public:
   // The search of `run`, asked with `answers`, going on from `resumed` if given (which
-  // check_state_for_run() has accepted for `run`), its ranking in `table`; with `share`, a slice
-  // of it, whose arrivals are kept too.
+  // check_state_for_run() has accepted for `run`, and which is read only here), its ranking in
+  // `table`, its progress in `progress`, its time on `clock`; with `share`, a slice of it, whose
+  // arrivals are kept too.
   KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
-             const BestTable& table, const SearchState* resumed,
-             const SliceOfSearch* share = nullptr);
+             const BestTable& table, const SearchProgress& progress, const SearchClock& clock,
+             const SearchState* resumed, const SliceOfSearch* share = nullptr);
   KeptSearch(const KeptSearch&) = delete;
   KeptSearch& operator=(const KeptSearch&) = delete;
-  ~KeptSearch();
 
-  // Makes this the search that the checkpoints and the stop signals save.
-  void install();
+  void candidates_taken(const SearchProgress&) override { save_if_due(); }
+  void search_paused(const SearchProgress&) override { save(); }
+  void search_finished(const SearchProgress&) override;
 
-  // What the search goes on from and keeps up to date.
-  SearchProgress& progress() { return progress_; }
   bool complete() const { return complete_; }
 
   // Saves the state as it stands. A save that fails says so on standard error, once until one
   // succeeds again, and the search goes on.
   void save();
-  // The search has tried every candidate: saved, and marked complete.
-  void finish();
-  // The break prompt: saved, and the time it waits for its answer is not search time.
-  void pause();
-  void go_on();
 
   bool last_save_failed() const { return failing_; }
   // The time spent searching, by this run and the runs before it.
@@ -56,7 +52,6 @@ class KeptSearch {
  private:
   using Clock = std::chrono::steady_clock;
 
-  static void checkpoint();
   void save_if_due();
 
   std::string path_;
@@ -64,14 +59,11 @@ class KeptSearch {
   const RunSetup& run_;
   const BestTable& table_;
   const SliceOfSearch* share_;
-  SearchProgress progress_;
+  const SearchProgress& progress_;
+  const SearchClock& clock_;
   bool complete_ = false;
   std::uint64_t candidates_tried_ = 0;    // once complete
   std::int64_t milliseconds_before_ = 0;  // spent by the runs before this one
-  Clock::time_point started_;
-  Clock::duration paused_{};
-  std::optional<Clock::time_point> paused_since_;
-  std::optional<Clock::time_point> finished_at_;
   Clock::time_point last_save_;
   bool failing_ = false;
 };

@@ -57,13 +57,15 @@ class KeptSearchTest : public testing::Test {
   fs::path folder_;
   RunSetup run_;
   BestTable table_{};
+  SearchClock clock_;
   const std::vector<std::string> answers_ = {"\n",  "\n", "a=1,a<9,a=a+1\n", "b=0,b<300,b=b+100\n",
                                              "3\n", "\n"};
 };
 
 TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   const std::string path = (folder_ / "run.state").string();
-  KeptSearch kept(path, answers_, run_, table_, nullptr);
+  SearchProgress progress;
+  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr);
   // Five candidates taken, the point kept at the first of them: the fifth is found again.
   std::array<std::int32_t, 26> first{};
   first[0] = 1;
@@ -71,8 +73,8 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   variables[0] = 2;
   variables[1] = 100;
   const std::vector<Pair> pairs = {{0, 2}, {100, 3}};
-  kept.progress().took(first, std::vector<Pair>{{0, 1}, {0, 3}});
-  for (int next = 0; next < 4; ++next) kept.progress().took_next();
+  progress.took(first, std::vector<Pair>{{0, 1}, {0, 3}});
+  for (int next = 0; next < 4; ++next) progress.took_next();
   kept.save();
   SearchState state = saved(path);
   EXPECT_EQ(state.answers, answers_);
@@ -84,8 +86,8 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   ASSERT_EQ(state.best.size(), 2u);
   EXPECT_EQ(state.best[1], (SavedRow{800, 2, {{0, 9}, {200, 3}}}));
 
-  kept.progress().took_next();
-  kept.finish();
+  progress.took_next();
+  kept.search_finished(progress);
   state = saved(path);
   EXPECT_TRUE(state.complete);
   EXPECT_EQ(state.candidates, 6u);
@@ -93,7 +95,8 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
 
   // A complete search saved again, as at a break during its final ranking, stays as it was.
   const BestTable saved_table = best_table_of(state);
-  KeptSearch again(path, answers_, run_, saved_table, &state);
+  const SearchProgress again_progress;
+  KeptSearch again(path, answers_, run_, saved_table, again_progress, clock_, &state);
   again.save();
   EXPECT_EQ(saved(path).candidates, 6u);
   EXPECT_TRUE(saved(path).complete);
@@ -102,7 +105,8 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
 TEST_F(KeptSearchTest, ASaveThatFailsIsSaidOnceAndTheSearchGoesOn) {
   const fs::path later = folder_ / "later";
   const std::string path = (later / "run.state").string();
-  KeptSearch kept(path, answers_, run_, table_, nullptr);
+  const SearchProgress progress;
+  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr);
   testing::internal::CaptureStderr();
   kept.save();
   kept.save();

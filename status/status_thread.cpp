@@ -36,16 +36,20 @@ constexpr Clock::duration longest_count = 5s;
 // nothing that could end before they do, and the loops compiled from it on the search thread. The
 // count runs on a thread of its own, so that neither it nor the drawing waits for the other: a
 // slow terminal must not hold the count up.
+}  // namespace
+
 class SearchStatus {
  public:
-  SearchStatus(const RunSetup& run, std::uint64_t tried_before, const Slice& slice)
+  SearchStatus(const RunSetup& run, const SearchClock& clock, std::uint64_t tried_before,
+               const Slice& slice)
       : run_(run),
+        clock_(clock),
         tried_before_(tried_before),
         slice_(slice),
         loops_(run_),
         start_variables_(variables),
         started_(Clock::now()),
-        paused_before_(status_line_paused_time()) {
+        spent_before_(clock.spent(started_)) {
     // From the start, so that the first line drawn can tell the time left.
     pace_.note(0, tried());
     counter_ = std::thread([this] { count(); });
@@ -94,8 +98,8 @@ class SearchStatus {
 
   StatusFigures figures(Clock::time_point now) {
     const std::uint64_t tried = this->tried();
-    // The break prompt's time is no search time.
-    const Clock::duration searching = now - started_ - (status_line_paused_time() - paused_before_);
+    // The run's clock leaves out the break prompt's time.
+    const Clock::duration searching = clock_.spent(now) - spent_before_;
     pace_.note(std::chrono::duration<double>(searching).count(), tried);
     StatusFigures figures{tried, std::nullopt, std::nullopt};
     if (counted_.load(std::memory_order_acquire)) {
@@ -131,12 +135,13 @@ class SearchStatus {
   }
 
   const RunSetup run_;
+  const SearchClock& clock_;
   const std::uint64_t tried_before_;
   const Slice slice_;
   const CandidateLoops loops_;
   const Variables start_variables_;
   const Clock::time_point started_;
-  const Clock::duration paused_before_;
+  const Clock::duration spent_before_;
   // The count's, handed over once by counted_.
   std::uint64_t total_ = 0;
   std::atomic<bool> counted_ = false;
@@ -151,25 +156,24 @@ class SearchStatus {
   std::thread drawer_;
 };
 
-// Whichever way the program ends, even by exit() from the break prompt, its destructor stops the
-// threads. Besides their own, they read only the console's and the search's counters and locks,
-// which have nothing to undo on the way out.
-std::optional<SearchStatus> search_status;
+SearchStatusLine::SearchStatusLine(const RunSetup& run, const SearchClock& clock,
+                                   const Slice& slice)
+    : run_(run), clock_(clock), slice_(slice) {}
 
-}  // namespace
+SearchStatusLine::~SearchStatusLine() { stop(); }
 
-void start_search_status(const RunSetup& run, std::uint64_t tried_before, const Slice& slice) {
-  if (!open_status_line()) return;
+void SearchStatusLine::search_started(const SearchProgress& progress) {
+  if (status_ || !open_status_line()) return;
   try {
-    search_status.emplace(run, tried_before, slice);
+    status_ = std::make_unique<SearchStatus>(run_, clock_, progress.candidates(), slice_);
   } catch (const std::exception&) {
     // No thread or no memory for one: the search runs as it would on a pipe.
     close_status_line();
   }
 }
 
-void end_search_status() {
-  search_status.reset();
+void SearchStatusLine::stop() {
+  status_.reset();
   close_status_line();
 }
 

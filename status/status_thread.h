@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "search/generator.h"
+#include "search/search_clock.h"
+#include "search/search_progress.h"
 #include "search/slice.h"
 
 namespace bombsight {
@@ -12,15 +15,27 @@ namespace bombsight {
 // run's candidates, by running its loops without scoring them. Where standard error is no
 // terminal, or standard output a pipe, nothing of it happens.
 
-// Starts it just before the search starts, on the search thread, while the evaluator's variables
-// are still those the run started from. A search continued from a saved state had tried
-// `tried_before` candidates already; the count is always of the whole run. A slice's line counts
-// its own share of the candidates.
-void start_search_status(const RunSetup& run, std::uint64_t tried_before = 0,
-                         const Slice& slice = {});
+// Follows the search, whose start and end it is told of; reads the run's clock for the pace. Its
+// threads end, the line erased, at the search's end, at stop() or with it.
+class SearchStatusLine final : public SearchObserver {
+ public:
+  // A slice's line counts its own share of the candidates.
+  SearchStatusLine(const RunSetup& run, const SearchClock& clock, const Slice& slice = {});
+  ~SearchStatusLine();
+  SearchStatusLine(const SearchStatusLine&) = delete;
+  SearchStatusLine& operator=(const SearchStatusLine&) = delete;
 
-// Ends it once the search is over, erasing the line. Should the program end otherwise, the thread
-// is stopped on the way out.
-void end_search_status();
+  // Starts it on the search thread, while the evaluator's variables are still those the run starts
+  // from. A search continued from a saved state counts the candidates it had tried already.
+  void search_started(const SearchProgress& progress) override;
+  void search_finished(const SearchProgress&) override { stop(); }
+  void stop();
+
+ private:
+  const RunSetup& run_;
+  const SearchClock& clock_;
+  const Slice slice_;
+  std::unique_ptr<class SearchStatus> status_;
+};
 
 }  // namespace bombsight

@@ -37,7 +37,7 @@ STUB
 }
 
 build_packages="g++ cmake make libgtest-dev libstb-dev groff-base"
-browser_packages="chromium tidy nodejs"
+browser_packages="chromium tidy nodejs tmux"
 
 # Case: a missing package is named on one line and installed after an update.
 make_bin "$work/missing" 0 "$build_packages parallel $browser_packages" yes
@@ -64,13 +64,13 @@ out=$(PATH="$work/user" bash "$needs" test </dev/null 2>&1)
 status=$?
 [[ $status == 1 ]] || fail "cannot install: status $status"
 expected="make test needs packages that are not installed; install them as root with:
-  apt-get update && apt-get install -y --no-install-recommends parallel rsync chromium tidy nodejs"
+  apt-get update && apt-get install -y --no-install-recommends parallel rsync chromium tidy nodejs tmux"
 [[ $out == "$expected" ]] || fail "cannot install: said '$out'"
 [[ ! -e $work/apt.log ]] || fail "cannot install: apt-get was called"
 
 # Case: no dpkg at all: the programs that are missing are named, and it fails.
 make_bin "$work/other" 1000 "" no
-for tool in g++ cmake make groff parallel chromium tidy node; do printf '#!/bin/sh\n' >"$work/other/$tool"; done
+for tool in g++ cmake make groff parallel chromium tidy node tmux; do printf '#!/bin/sh\n' >"$work/other/$tool"; done
 chmod +x "$work/other"/*
 out=$(PATH="$work/other" bash "$needs" test </dev/null 2>&1)
 status=$?

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -269,6 +270,22 @@ TEST(StatusLine, BackAfterAnAnswerTypedAtTheTerminal) {
       << screen;
 }
 
+// Whether the status line is drawn for a terminal `width` columns wide, as its last row that is
+// not blank, within a few seconds.
+bool drawn_for_width(const TmuxSession& session, int width) {
+  const std::regex status_line(R"(^[0-9]+% \|.*)");
+  for (int tries = 0; tries < 200; ++tries) {
+    std::string rows = session.rows();
+    while (rows.ends_with('\n')) rows.pop_back();
+    const std::string last = rows.substr(rows.rfind('\n') + 1);
+    if (std::regex_match(last, status_line) && last.size() < static_cast<std::size_t>(width)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 // A terminal narrowed under the status line wraps it onto more rows, and widened again joins
 // them: whatever the width did meanwhile, nothing of the line stays on the screen, which ends up
 // holding what the run wrote, as it would without the line.
@@ -284,11 +301,11 @@ TEST(StatusLine, LeavesNothingWhenTheTerminalIsResized) {
   // The dialog from a file, so that the terminal echoes nothing the pipe would not hold.
   TmuxSession session("'" BOMBSIGHT_BINARY "' --threads 1 < '" + dialog + "'", 100, 50);
   ASSERT_TRUE(session.wait_for(" candidates", 60)) << session.screen();
-  // Each width held for a few redraws: a terminal resized again between the program's look at its
-  // width and its reading of what the program wrote cannot be told apart.
+  // Each width held until the line has been drawn for it: a terminal resized again between the
+  // program's look at its width and its reading of what the program wrote cannot be told apart.
   for (const int width : {20, 33, 100, 16}) {
     session.resize(width);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(drawn_for_width(session, width)) << width << " columns:\n" << session.rows();
   }
   ASSERT_EQ(session.wait_exit(300), 0) << session.screen();
   // What the pane shows, its wrapped rows joined and trailing blanks dropped, against the pipe's

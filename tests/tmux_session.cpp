@@ -74,6 +74,8 @@ void TmuxSession::press(std::string_view key) { tmux("send-keys -t run " + quote
 
 void TmuxSession::resize(int width) { tmux("resize-window -t run -x " + std::to_string(width)); }
 
+std::string TmuxSession::rows() const { return tmux("capture-pane -p -t run"); }
+
 std::string TmuxSession::screen() const { return tmux("capture-pane -p -J -S - -E - -t run"); }
 
 bool TmuxSession::wait_for(std::string_view text, double seconds, int times) const {

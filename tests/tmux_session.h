@@ -28,6 +28,8 @@ class TmuxSession {
   // Everything the terminal has shown, scrolled off or not, wrapped lines joined and trailing
   // blanks dropped.
   std::string screen() const;
+  // The rows the terminal shows now, as they stand, trailing blanks dropped.
+  std::string rows() const;
   // Waits until the screen shows `text` at least `times` times; false if `seconds` pass first.
   bool wait_for(std::string_view text, double seconds, int times = 1) const;
   // The program's exit status once it has ended, after waiting up to `seconds` for it.

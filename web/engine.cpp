@@ -52,17 +52,6 @@ RunSetup run_of(const char* dialog, std::FILE* transcript = nullptr,
   return run;
 }
 
-// The slice under way in this worker, which the checkpoint reports.
-struct SliceUnderWay {
-  const RunSetup* run = nullptr;
-  Slice slice;
-  const BestTable* table = nullptr;
-  const SliceOfSearch* share = nullptr;
-  const SearchProgress* progress = nullptr;
-  std::chrono::steady_clock::time_point last_report;
-};
-SliceUnderWay under_way;
-
 // The page hears of a worker a few times a second: reports cost a copy of the arrivals each.
 constexpr std::chrono::milliseconds report_every{250};
 
@@ -71,18 +60,32 @@ double slice_tried(const SearchProgress& progress, const Slice& slice) {
   return static_cast<double>(share_of(progress.candidates(), slice));
 }
 
-WorkerState state_under_way() {
-  return {under_way.progress->point(*under_way.run), *under_way.table, under_way.share->arrivals};
-}
+// Follows the slice under way in this worker and tells the page how it stands.
+class PageReport final : public SearchObserver {
+ public:
+  PageReport(const RunSetup& run, const Slice& slice, const BestTable& table,
+             const SliceOfSearch& share)
+      : run_(run), slice_(slice), table_(table), share_(share) {}
 
-void report_progress() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - under_way.last_report < report_every) return;
-  under_way.last_report = now;
-  const std::string text = state_text(state_under_way());
-  EM_ASM({ bombsightReport(UTF8ToString($0), $1); }, text.c_str(),
-         slice_tried(*under_way.progress, under_way.slice));
-}
+  void candidates_taken(const SearchProgress& progress) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_report_ < report_every) return;
+    last_report_ = now;
+    const std::string text = state_text(state(progress));
+    EM_ASM({ bombsightReport(UTF8ToString($0), $1); }, text.c_str(), slice_tried(progress, slice_));
+  }
+
+  WorkerState state(const SearchProgress& progress) const {
+    return {progress.point(run_), table_, share_.arrivals};
+  }
+
+ private:
+  const RunSetup& run_;
+  const Slice slice_;
+  const BestTable& table_;
+  const SliceOfSearch& share_;
+  std::chrono::steady_clock::time_point last_report_ = std::chrono::steady_clock::now();
+};
 
 std::string search_slice(const char* dialog, Slice slice, const char* resume) {
   const RunSetup run = run_of(dialog);
@@ -91,8 +94,8 @@ std::string search_slice(const char* dialog, Slice slice, const char* resume) {
   if (!state) return R"({"error":"The worker was given no state to go on from"})";
   BestTable table = state->table;
   SliceOfSearch share{slice, std::move(state->arrivals)};
-  SearchProgress progress(state->point, report_progress);
-  under_way = {&run, slice, &table, &share, &progress, std::chrono::steady_clock::now()};
+  PageReport report(run, slice, table, share);
+  SearchProgress progress(state->point, &report);
 
   const auto cells = static_cast<std::size_t>(run.core_size);
   std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
@@ -103,8 +106,8 @@ std::string search_slice(const char* dialog, Slice slice, const char* resume) {
   const ExpressionText* failed =
       search(run, table, std::span(core.get(), cells), lines, 1, &progress, &share);
   std::fclose(lines);
-  std::string result = R"({"state":)" + json_text(state_text(state_under_way())) + R"(,"tried":)" +
-                       std::to_string(slice_tried(progress, slice));
+  std::string result = R"({"state":)" + json_text(state_text(report.state(progress))) +
+                       R"(,"tried":)" + std::to_string(slice_tried(progress, slice));
   if (failed != nullptr) result += R"(,"failed":)" + json_text(failed->data());
   return result + "}";
 }

@@ -1,0 +1,235 @@
+#include "frontend/run.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "console/break_hook.h"
+#include "console/line_input.h"
+#include "console/output.h"
+#include "console/status_line.h"
+#include "console/stop_hook.h"
+#include "frontend/dialog.h"
+#include "frontend/interrupt_prompt.h"
+#include "frontend/merge_option.h"
+#include "frontend/state_option.h"
+#include "search/search.h"
+#include "search/slice.h"
+
+namespace bombsight {
+namespace {
+
+// The run that the break key and the stop signals reach: they come through function pointers
+// that carry no context. Set and cleared by the run itself alone.
+Run* current_run = nullptr;
+
+int break_key_pressed() { return current_run != nullptr ? current_run->on_break() : 1; }
+
+void stop_signal_came(int) {
+  if (current_run != nullptr) current_run->on_stop();
+}
+
+std::vector<std::string_view> words_of(std::span<char* const> arguments) {
+  return {arguments.begin(), arguments.end()};
+}
+
+}  // namespace
+
+Run::Run(std::span<char* const> arguments)
+    : command_line_(parse_command_line(words_of(arguments))) {
+  current_run = this;
+}
+
+Run::~Run() {
+  status_.reset();
+  close_status_line();
+  current_run = nullptr;
+}
+
+RunOutcome Run::execute() {
+  RunOutcome outcome;
+  try {
+    outcome = steps();
+  } catch (const RunStopped& stop) {
+    outcome = stop.outcome;
+  } catch (const std::bad_alloc&) {
+    outcome = {.end = RunEnd::out_of_memory};
+  }
+  // However the run ended, the status line's threads stop and its line goes before anything more
+  // is said; then the page of --report, if the run ended with a ranking.
+  status_.reset();
+  close_status_line();
+  return report_.finish(outcome, setup_, table_, facts());
+}
+
+RunOutcome Run::steps() {
+  if (const std::optional<RunOutcome> answered = answer_options()) return *answered;
+  if (const std::optional<RunOutcome> refused = report_.open(options_)) return *refused;
+  if (options_.action == CommandLine::Action::merge) return merge();
+  if (const std::optional<RunOutcome> refused = open_state()) return *refused;
+  if (const std::optional<RunOutcome> refused = ask()) return *refused;
+  set_up();
+  if (const std::optional<RunOutcome> failed = search()) return *failed;
+  return rank();
+}
+
+// --help and --version are answered, and a command line that cannot be read is refused, before
+// any dialog.
+std::optional<RunOutcome> Run::answer_options() {
+  if (!command_line_.error.empty()) {
+    return RunOutcome::with_text(RunEnd::bad_command_line, command_line_.error);
+  }
+  switch (options_.action) {
+    case CommandLine::Action::help:
+      write_text(stdout, usage_text());
+      return RunOutcome{.end = RunEnd::answered};
+    case CommandLine::Action::version:
+      write_text(stdout, version_text());
+      return RunOutcome{.end = RunEnd::answered};
+    case CommandLine::Action::merge:
+    case CommandLine::Action::run:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The sibling of the search: the whole search's ranking from its slices' states.
+RunOutcome Run::merge() {
+  std::uint64_t candidates = 0;
+  std::int64_t milliseconds = 0;
+  const RunOutcome merged =
+      merge_slices(options_.merge_files, setup_, table_, candidates, milliseconds);
+  if (merged.end == RunEnd::completed) {
+    merged_ = SearchFacts{.candidates_tried = candidates,
+                          .seconds = static_cast<double>(milliseconds) / 1000,
+                          .complete = true};
+  }
+  return merged;
+}
+
+// A state that cannot be continued, or a file that cannot be written, is said before the dialog.
+std::optional<RunOutcome> Run::open_state() {
+  if (!options_.state_file) return std::nullopt;
+  const std::string& path = *options_.state_file;
+  std::string refusal;
+  saved_ = open_state_file(path, refusal);
+  if (saved_) {
+    if (const std::string why = slice_difference(*saved_, options_.slice); !why.empty()) {
+      refusal = path + " " + why;
+    }
+  }
+  if (refusal.empty()) return std::nullopt;
+  return RunOutcome::with_text(RunEnd::state_refused, "bombsight: " + refusal + "\n");
+}
+
+std::optional<RunOutcome> Run::ask() {
+  write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
+  look_at_start_of(stdin);
+  DialogInput input = saved_ ? dialog_input_for(*saved_) : DialogInput(stdin);
+  setup_ = run_dialog(input, stdout);
+  answers_ = saved_ ? saved_->answers : input.answers();
+  if (saved_ && !input.replayed()) {
+    if (const std::string difference = answers_difference(run_of(*saved_), setup_);
+        !difference.empty()) {
+      return RunOutcome::with_text(RunEnd::state_refused,
+                                   "bombsight: the answers are not those saved in " +
+                                       *options_.state_file + ": " + difference + "\n");
+    }
+  }
+  return std::nullopt;
+}
+
+// The ranking, the slice, the kept state and the observers of the search, from the saved state
+// if there is one, which then goes.
+void Run::set_up() {
+  if (saved_) table_ = best_table_of(*saved_);
+  if (options_.slice) {
+    share_.emplace();
+    share_->slice = *options_.slice;
+    if (saved_) share_->arrivals = arrivals_of(*saved_);
+  }
+  if (saved_) progress_ = SearchProgress(point_of(*saved_), &observers_);
+  observers_.add(&clock_);
+  if (options_.state_file) {
+    kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_,
+                  saved_ ? &*saved_ : nullptr, share_ ? &*share_ : nullptr);
+    observers_.add(&*kept_);
+    if (saved_) std::fputs(continuing_line(*options_.state_file, *saved_).c_str(), stderr);
+  }
+  status_.emplace(setup_, clock_, options_.slice.value_or(Slice{}));
+  observers_.add(&*status_);
+  saved_.reset();
+}
+
+std::optional<RunOutcome> Run::search() {
+  // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
+  // search falls back to it should its own, smaller structures not fit beside it.
+  const auto cells = static_cast<std::size_t>(setup_.core_size);
+  const std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
+  if (!core) return RunOutcome{.end = RunEnd::no_core_memory};
+
+  if (kept_) install_stop_hook(stop_signal_came);
+  install_break_hook(break_key_pressed);
+  write_text(stdout, "Hit ^C to see the best so far\n");
+  searching_ = true;
+  // A complete state's ranking is shown again, and gets its page too.
+  if (kept_ && kept_->complete()) return std::nullopt;
+  SliceOfSearch* const slice = share_ ? &*share_ : nullptr;
+#ifdef BOMBSIGHT_MODEL
+  const ExpressionText* failed =
+      search_with_model(setup_, table_, std::span(core.get(), cells), stdout, &progress_, slice);
+#else
+  const ExpressionText* failed = bombsight::search(setup_, table_, std::span(core.get(), cells),
+                                                   stdout, options_.threads, &progress_, slice);
+#endif
+  if (failed != nullptr) return RunOutcome::with_text(RunEnd::expression_error, failed->data());
+  return std::nullopt;
+}
+
+RunOutcome Run::rank() {
+  complete_ = true;
+  write_text(stdout, "The best:\n");
+  print_best_table(table_, setup_.generator_count, setup_.core_size, stdout);
+  // A ranking whose state could not be kept is no complete success.
+  if (kept_ && kept_->last_save_failed()) return {.end = RunEnd::state_not_kept};
+  return {.end = RunEnd::completed};
+}
+
+int Run::on_break() {
+  observers_.search_paused(progress_);
+  const int answer = ask_at_break(setup_, table_, stdin, stdout);
+  if (answer == 0) {
+    // The search is saved once more, as it stood at the prompt.
+    if (kept_) kept_->save();
+    return 0;
+  }
+  observers_.search_resumed();
+  return answer;
+}
+
+void Run::on_stop() {
+  if (kept_) kept_->save();
+}
+
+std::optional<SearchFacts> Run::facts() const {
+  if (merged_) return merged_;
+  if (!searching_) return std::nullopt;
+  SearchFacts facts{.complete = complete_};
+  std::uint64_t candidates = progress_.candidates();
+  facts.seconds = std::chrono::duration<double>(clock_.spent()).count();
+  if (kept_) {
+    // Over every run of the kept search.
+    candidates = kept_->candidates_tried();
+    facts.seconds = static_cast<double>(kept_->milliseconds()) / 1000;
+  }
+  if (options_.slice) {
+    facts.slice = *options_.slice;
+    candidates = share_of(candidates, *options_.slice);
+  }
+  facts.candidates_tried = candidates;
+  return facts;
+}
+
+}  // namespace bombsight
