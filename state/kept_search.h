@@ -10,6 +10,7 @@
 #include "search/search_progress.h"
 #include "search/slice_of_search.h"
 #include "state/search_state.h"
+#include "state/state_log.h"
 
 namespace bombsight {
 
@@ -21,10 +22,9 @@ class KeptSearch {
  public:
   // The search of `run`, asked with `answers`, going on from `resumed` if given (which
   // check_state_for_run() has accepted for `run`), its ranking in `table`; with `share`, a slice
-  // of it, whose arrivals are kept too.
+  // of it, whose arrivals are kept too: each save takes those noted since the save before.
   KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
-             const BestTable& table, const SearchState* resumed,
-             const SliceOfSearch* share = nullptr);
+             const BestTable& table, const SearchState* resumed, SliceOfSearch* share = nullptr);
   KeptSearch(const KeptSearch&) = delete;
   KeptSearch& operator=(const KeptSearch&) = delete;
   ~KeptSearch();
@@ -36,8 +36,8 @@ class KeptSearch {
   SearchProgress& progress() { return progress_; }
   bool complete() const { return complete_; }
 
-  // Saves the state as it stands. A save that fails says so on standard error, once until one
-  // succeeds again, and the search goes on.
+  // Saves the state as it stands. A save that fails says so on standard error, each time, and the
+  // search goes on.
   void save();
   // The search has tried every candidate: saved, and marked complete.
   void finish();
@@ -63,7 +63,8 @@ class KeptSearch {
   std::vector<std::string> answers_;
   const RunSetup& run_;
   const BestTable& table_;
-  const SliceOfSearch* share_;
+  SliceOfSearch* share_;
+  std::optional<StateLog> log_;  // a slice's
   SearchProgress progress_;
   bool complete_ = false;
   std::uint64_t candidates_tried_ = 0;    // once complete

@@ -99,15 +99,16 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   EXPECT_TRUE(saved(path).complete);
 }
 
-TEST_F(KeptSearchTest, ASaveThatFailsIsSaidOnceAndTheSearchGoesOn) {
+TEST_F(KeptSearchTest, ASaveThatFailsIsSaidEachTimeAndTheSearchGoesOn) {
   const fs::path later = folder_ / "later";
   const std::string path = (later / "run.state").string();
   KeptSearch kept(path, answers_, run_, table_, nullptr);
   testing::internal::CaptureStderr();
   kept.save();
   kept.save();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "bombsight: cannot save the search in " + path + ": No such file or directory\n");
+  const std::string said =
+      "bombsight: cannot save the search in " + path + ": No such file or directory\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), said + said);
   EXPECT_TRUE(kept.last_save_failed());
   fs::create_directory(later);
   kept.save();
