@@ -10,6 +10,15 @@ namespace bombsight {
 FileTarget resolve_target(const std::string& path) {
   namespace fs = std::filesystem;
   FileTarget target;
+  // A stream is written into by the name given: the system's own links to one, such as
+  // /dev/stdout's to /proc/self/fd/1 and on to a pipe, lead nowhere as names.
+  std::error_code followed;
+  const fs::file_type type = fs::status(path, followed).type();
+  if (!followed && (type == fs::file_type::fifo || type == fs::file_type::character)) {
+    target.path = path;
+    target.kind = FileTarget::Kind::stream;
+    return target;
+  }
   fs::path at = path;
   // The systems' own limit on the links of one name: a loop is an error, not a hang.
   for (int links = 0;; ++links) {

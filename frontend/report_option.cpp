@@ -1,5 +1,6 @@
 #include "frontend/report_option.h"
 
+#include <cstdio>
 #include <new>
 #include <utility>
 #include <vector>
@@ -52,6 +53,8 @@ RunOutcome ReportOption::finish(const RunOutcome& outcome, const RunSetup& run,
     facts.candidates_tried = merged_->first;
     facts.seconds = static_cast<double>(merged_->second) / 1000;
   }
+  // The page may go to standard output itself (/dev/stdout): after the listing.
+  std::fflush(stdout);
   try {
     if (const std::string why = write_report(*file_, run, table, facts); !why.empty()) {
       failure_ = "cannot write the report '" + *file_ + "': " + why;

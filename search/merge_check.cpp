@@ -64,10 +64,6 @@ std::string check_slice(const RunSetup& run, const SliceRows& slice) {
 }  // namespace
 
 std::string check_merge(const RunSetup& run, std::span<const SliceRows> slices) {
-  for (const SliceRows& slice : slices) {
-    if (std::string why = check_slice(run, slice); !why.empty()) return why;
-  }
-
   std::vector<Arrival> arrivals;
   for (const SliceRows& slice : slices) {
     for (std::size_t a = 0; a < slice.arrivals.size(); ++a) {
@@ -76,30 +72,34 @@ std::string check_merge(const RunSetup& run, std::span<const SliceRows> slices) 
   }
   std::sort(arrivals.begin(), arrivals.end(),
             [](const Arrival& a, const Arrival& b) { return a.entry->index < b.entry->index; });
-  if (arrivals.empty()) return "";
 
   // The loops run once, up to the last arrival, as the status line counts the candidates.
   const auto generators = static_cast<std::size_t>(run.generator_count);
   std::size_t next = 0;
   std::uint64_t index = 0;
   std::string wrong;
-  enumerate_candidates(run, [&](std::span<const Pair> pairs) {
-    for (; next < arrivals.size() && arrivals[next].entry->index == index; ++next) {
-      const BestEntry& entry = *arrivals[next].entry;
-      if (!std::equal(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(generators),
-                      entry.pairs.begin())) {
-        wrong = at(*arrivals[next].slice, arrivals[next].line,
-                   "an arrival whose pairs are not those of candidate " + std::to_string(index));
-        return false;
+  if (!arrivals.empty())
+    enumerate_candidates(run, [&](std::span<const Pair> pairs) {
+      for (; next < arrivals.size() && arrivals[next].entry->index == index; ++next) {
+        const BestEntry& entry = *arrivals[next].entry;
+        if (!std::equal(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(generators),
+                        entry.pairs.begin())) {
+          wrong = at(*arrivals[next].slice, arrivals[next].line,
+                     "an arrival whose pairs are not those of candidate " + std::to_string(index));
+          return false;
+        }
       }
-    }
-    ++index;
-    return next < arrivals.size();
-  });
+      ++index;
+      return next < arrivals.size();
+    });
   if (!wrong.empty()) return wrong;
   if (next < arrivals.size()) {
     return at(*arrivals[next].slice, arrivals[next].line,
               "an arrival past the last candidate of the search");
+  }
+  // The arrivals come before the best in a slice's file.
+  for (const SliceRows& slice : slices) {
+    if (std::string why = check_slice(run, slice); !why.empty()) return why;
   }
 
   // Those that enter the merged ranking, scored again: the search printed them, the merge will.

@@ -54,6 +54,11 @@ class KeptSearchTest : public testing::Test {
     return read.state.value_or(SearchState{});
   }
 
+  static std::string read_file_text(const std::string& path) {
+    std::string error;
+    return read_whole_file(path, error).value_or("");
+  }
+
   fs::path folder_;
   RunSetup run_;
   BestTable table_{};
@@ -97,6 +102,38 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   again.save();
   EXPECT_EQ(saved(path).candidates, 6u);
   EXPECT_TRUE(saved(path).complete);
+}
+
+// A slice's saves add to its file what changed, and keep in memory no arrival once saved; a run
+// that goes on from it writes it whole once, with every arrival.
+TEST_F(KeptSearchTest, ASliceSavesWhatChanged) {
+  const std::string path = (folder_ / "slice.state").string();
+  SliceOfSearch share{Slice{1, 1}, {}};
+  KeptSearch kept(path, answers_, run_, table_, nullptr, &share);
+  kept.progress().took({}, std::vector<Pair>{{0, 1}, {0, 3}});
+  for (int next = 0; next < 5; ++next) kept.progress().took_next();
+  share.arrivals = {table_[1], table_[0]};
+  share.arrivals[0].index = 2;
+  share.arrivals[1].index = 4;
+  kept.save();
+  EXPECT_TRUE(share.arrivals.empty());
+  const std::string first = read_file_text(path);
+  std::string before = first;
+  for (int save = 0; save < 3; ++save) {
+    kept.save();
+    const std::string after = read_file_text(path);
+    EXPECT_TRUE(after.starts_with(before)) << "save " << save;
+    EXPECT_GT(after.size(), before.size());
+    before = after;
+  }
+  EXPECT_EQ(saved(path).arrivals.size(), 2u);
+  EXPECT_EQ(saved(path).best.size(), 2u);
+
+  SearchState state = saved(path);
+  KeptSearch again(path, answers_, run_, table_, &state, &share);
+  again.save();
+  EXPECT_LT(read_file_text(path).size(), before.size());
+  EXPECT_EQ(saved(path).arrivals, state.arrivals);
 }
 
 TEST_F(KeptSearchTest, ASaveThatFailsIsSaidEachTimeAndTheSearchGoesOn) {
