@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "files/replace_file_platform.h"
@@ -22,36 +23,101 @@ std::string last_error_text() {
   return std::string(text, length);
 }
 
-std::string failure(HANDLE file, const std::string& temporary) {
-  const std::string why = last_error_text();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  DeleteFileA(temporary.c_str());
-  return why;
+HANDLE handle_of(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
+
+HANDLE open_for_writing(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
 
-std::string replace_through(const std::string& temporary, const std::string& path,
-                            std::string_view contents) {
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return last_error_text();
-  for (std::size_t written = 0; written < contents.size();) {
+std::string create_temporary_beside(const std::string& target, std::string& temporary,
+                                    NativeFile& file) {
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  // Creates the file, of a name no other file in the folder has.
+  char name[MAX_PATH + 1];
+  if (GetTempFileNameA(folder.c_str(), "bst", 0, name) == 0) return last_error_text();
+  const HANDLE handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const std::string why = last_error_text();
+    DeleteFileA(name);
+    return why;
+  }
+  temporary = name;
+  file = reinterpret_cast<NativeFile>(handle);
+  return "";
+}
+
+std::string write_all(NativeFile file, std::string_view bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
     DWORD n = 0;
-    const DWORD chunk =
-        static_cast<DWORD>(std::min<std::size_t>(contents.size() - written, 1 << 20));
-    if (!WriteFile(file, contents.data() + written, chunk, &n, nullptr)) {
-      return failure(file, temporary);
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
+    if (!WriteFile(handle_of(file), bytes.data() + written, chunk, &n, nullptr)) {
+      return last_error_text();
     }
     written += n;
   }
-  if (!FlushFileBuffers(file)) return failure(file, temporary);
-  if (!CloseHandle(file)) return failure(INVALID_HANDLE_VALUE, temporary);
-  if (!MoveFileExA(temporary.c_str(), path.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return failure(INVALID_HANDLE_VALUE, temporary);
+  return "";
+}
+
+std::string flush_and_close(NativeFile file) {
+  if (!FlushFileBuffers(handle_of(file))) {
+    const std::string why = last_error_text();
+    CloseHandle(handle_of(file));
+    return why;
+  }
+  if (!CloseHandle(handle_of(file))) return last_error_text();
+  return "";
+}
+
+void close_file(NativeFile file) { CloseHandle(handle_of(file)); }
+
+std::string rename_over(const std::string& from, const std::string& to) {
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return last_error_text();
   }
   return "";
+}
+
+void remove_file(const std::string& path) { DeleteFileA(path.c_str()); }
+
+std::string write_into_stream(const std::string& path, std::string_view bytes) {
+  const HANDLE handle = open_for_writing(path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error_text();
+  const std::string why = write_all(reinterpret_cast<NativeFile>(handle), bytes);
+  CloseHandle(handle);
+  return why;
+}
+
+std::string check_stream_writable(const std::string& path) {
+  const HANDLE handle = open_for_writing(path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error_text();
+  CloseHandle(handle);
+  return "";
+}
+
+std::string append_at_end(const std::string& path, std::uint64_t expected_size,
+                          std::string_view bytes) {
+  const HANDLE handle = open_for_writing(path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error_text();
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle, &size) || static_cast<std::uint64_t>(size.QuadPart) != expected_size) {
+    CloseHandle(handle);
+    return "it was changed by another program";
+  }
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(expected_size);
+  std::string why;
+  if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN)) why = last_error_text();
+  if (why.empty()) why = write_all(reinterpret_cast<NativeFile>(handle), bytes);
+  if (why.empty() && !FlushFileBuffers(handle)) why = last_error_text();
+  // What a failed write left would sit between the state and the next save's.
+  if (!why.empty() && SetFilePointerEx(handle, end, nullptr, FILE_BEGIN)) SetEndOfFile(handle);
+  CloseHandle(handle);
+  return why;
 }
 
 }  // namespace bombsight

@@ -9,6 +9,7 @@
 #include "console/output.h"
 #include "frontend/state_option.h"
 #include "search/merge_arrivals.h"
+#include "search/merge_check.h"
 #include "search/slice.h"
 #include "state/kept_search.h"
 
@@ -75,22 +76,32 @@ RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestT
   std::vector<SliceFile> files;
   for (const std::string& path : paths) {
     std::string error;
-    std::optional<SearchState> state = read_state_file(path, error);
+    StateRowLines lines;
+    std::optional<SearchState> state = read_state_file(path, error, true, &lines);
     if (!state) return refuse(error.empty() ? "cannot read " + path + ": no such file" : error);
     RunSetup slice_run = run_of(*state);
-    files.push_back({path, std::move(*state), slice_run});
+    files.push_back({path, std::move(*state), slice_run, std::move(lines)});
   }
   if (const std::string why = merge_refusal(files); !why.empty()) return refuse(why);
 
   run = files.front().run;
   candidates = files.front().state.candidates;
   milliseconds = 0;
-  std::vector<BestEntry> arrivals;
-  for (const SliceFile& file : files) {
+  std::vector<SliceRows> rows;
+  for (SliceFile& file : files) {
     // Saturating: the sum of times that each fit may not.
     milliseconds += std::min(file.state.milliseconds, INT64_MAX - milliseconds);
-    const std::vector<BestEntry> own = arrivals_of(file.state);
-    arrivals.insert(arrivals.end(), own.begin(), own.end());
+    const BestTable best = best_table_of(file.state);
+    rows.push_back({file.path, arrivals_of(file.state), std::move(file.lines.arrivals),
+                    std::vector<BestEntry>(best.begin(), best.begin() + file.state.best.size()),
+                    std::move(file.lines.best)});
+    file.state.arrivals = {};
+  }
+  if (const std::string why = check_merge(run, rows); !why.empty()) return refuse(why);
+  std::vector<BestEntry> arrivals;
+  for (SliceRows& slice : rows) {
+    arrivals.insert(arrivals.end(), slice.arrivals.begin(), slice.arrivals.end());
+    slice.arrivals = {};
   }
   table = BestTable{};
   merge_arrivals(std::move(arrivals), run.generator_count, run.core_size, table, stdout);

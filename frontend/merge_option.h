@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/run_end.h"
+#include "frontend/state_option.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "state/search_state.h"
@@ -17,6 +18,7 @@ struct SliceFile {
   std::string path;
   SearchState state;
   RunSetup run;  // what its answers give
+  StateRowLines lines;
 };
 
 // Why the slices' states cannot be merged into their whole search, as the line on standard error
@@ -28,7 +30,8 @@ std::string merge_refusal(std::span<const SliceFile> files);
 // ranking, exactly as the whole search prints them at its end. Leaves the whole search in `run`
 // and `table`, and how many candidates it tried and the time its slices spent in `candidates` and
 // `milliseconds`, for the report. Returns how the run ends: refused, with nothing on standard
-// output, when a file cannot be read or the states cannot be merged.
+// output, when a file cannot be read, the states cannot be merged, or a row of one of them is not
+// what the search gives (check_merge()).
 RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestTable& table,
                         std::uint64_t& candidates, std::int64_t& milliseconds);
 

@@ -7,6 +7,7 @@
 #include "console/output.h"
 #include "console/platform_console.h"
 #include "files/replace_file.h"
+#include "files/run_lock.h"
 #include "state/kept_search.h"
 #include "state/quoted_text.h"
 #include "state/read_state.h"
@@ -37,29 +38,54 @@ std::string duration_of(std::int64_t milliseconds) {
 
 }  // namespace
 
-std::optional<SearchState> read_state_file(const std::string& path, std::string& error) {
-  const std::optional<std::string> text = read_whole_file(path, error);
-  if (!text) {
+std::optional<SearchState> read_state_file(const std::string& path, std::string& error,
+                                           bool keep_arrivals, StateRowLines* lines) {
+  // Passed over, not kept: a run goes on from its state with its arrivals left in the file.
+  const ArrivalSink pass_over = [](const SavedRow&) {};
+  std::optional<ReadState> read =
+      read_state_at(path, error, keep_arrivals ? ArrivalSink{} : pass_over);
+  if (!read) {
     if (!error.empty()) error = "cannot read " + path + ": " + error;
     return std::nullopt;
   }
-  ReadState read = read_state(*text);
-  if (!read.state) {
-    error = path + " " + read.error;
+  if (!read->state) {
+    error = path + " " + read->error;
     return std::nullopt;
   }
-  if (const std::string wrong = check_state_for_run(*read.state, run_of(*read.state));
+  if (const std::string wrong = check_state_for_run(*read->state, run_of(*read->state));
       !wrong.empty()) {
     error = path + " " + wrong;
     return std::nullopt;
   }
-  return std::move(read.state);
+  if (lines != nullptr) *lines = {std::move(read->best_lines), std::move(read->arrival_lines)};
+  return std::move(read->state);
 }
 
 std::optional<SearchState> open_state_file(const std::string& path, std::string& refusal) {
-  std::optional<SearchState> state = read_state_file(path, refusal);
+  // A FIFO would hang the read, a device or a folder could never be replaced by a save.
+  const FileTarget target = resolve_target(path);
+  if (!target.error.empty() ||
+      (target.kind != FileTarget::Kind::missing && target.kind != FileTarget::Kind::regular)) {
+    refusal =
+        "cannot keep the search in " + path + ": " +
+        (target.error.empty() ? check_whole_file_writable(path, Streams::refuse) : target.error);
+    return std::nullopt;
+  }
+  std::string error;
+  switch (lock_for_run(path, error)) {
+    case LockTaken::yes:
+      break;
+    case LockTaken::held_by_another_run:
+      refusal = "the search kept in " + path + " is running already";
+      return std::nullopt;
+    case LockTaken::failed:
+      // Its lock file goes beside it: a folder that cannot hold one cannot hold the state.
+      refusal = "cannot write " + path + ": " + error;
+      return std::nullopt;
+  }
+  std::optional<SearchState> state = read_state_file(path, refusal, false);
   if (!refusal.empty()) return std::nullopt;
-  if (const std::string why = check_whole_file_writable(path); !why.empty()) {
+  if (const std::string why = check_whole_file_writable(path, Streams::refuse); !why.empty()) {
     refusal = "cannot write " + path + ": " + why;
   }
   return state;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/dialog.h"
 #include "search/generator.h"
@@ -10,16 +12,27 @@
 
 namespace bombsight {
 
-// The state in `path` that the run goes on from, or nothing when there is no such file yet. When
-// the file cannot be read, is no state this program can go on from, or cannot be replaced, sets
-// `refusal` to why (as the line on standard error says it, without "bombsight: ") and leaves the
-// file as it is.
+// The state in `path` that the run goes on from, or nothing when there is no such file yet; its
+// arrivals stay in the file. Takes the lock that keeps other runs off it for as long as this one
+// runs. When it is no regular file (unread), another run holds it, it cannot be read, is no state
+// this program can go on from, or cannot be replaced, sets `refusal` to why (as the line on
+// standard error says it, without "bombsight: ") and leaves the file as it is.
 std::optional<SearchState> open_state_file(const std::string& path, std::string& refusal);
 
-// The state in `path`, read and checked against the run its answers give. Nothing, with why in
-// `error` as the line on standard error says it (without "bombsight: "), when it cannot be read or
-// is no state this program can go on from; nothing, with `error` empty, when there is no such file.
-std::optional<SearchState> read_state_file(const std::string& path, std::string& error);
+// The lines of a state file that hold its rows, as read_state() gives them.
+struct StateRowLines {
+  std::vector<std::uint64_t> best;
+  std::vector<std::uint64_t> arrivals;
+};
+
+// The state in `path`, read and checked against the run its answers give, its arrivals with it
+// unless `keep_arrivals` is false. Nothing, with why in `error` as the line on standard error says
+// it (without "bombsight: "), when it cannot be read or is no state this program can go on from;
+// nothing, with `error` empty, when there is no such file. `lines`, if given, gets where its rows
+// are.
+std::optional<SearchState> read_state_file(const std::string& path, std::string& error,
+                                           bool keep_arrivals = true,
+                                           StateRowLines* lines = nullptr);
 
 // The run that a state's answers give.
 RunSetup run_of(const SearchState& state);

@@ -26,6 +26,8 @@ void read_and_check(std::string_view text) {
   if (!read.state) return;
   const bombsight::SearchState& state = *read.state;
   check(state.best.size() <= 20);
+  check(read.best_lines.size() == state.best.size());
+  check(read.arrival_lines.size() == state.arrivals.size());
   for (std::size_t r = 0; r < state.best.size(); ++r) {
     check(state.best[r].score > 0 && state.best[r].index < state.candidates);
     check(state.best[r].pairs.size() <= 10);

@@ -42,8 +42,10 @@ bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score
 
   // The line goes out before the row is filled: a break taken at this write lists exactly the
   // candidates announced so far, and none can be taken while the row is half filled.
-  write_text(out, format_best_line(pairs, score, core_size));
-  flush_output(out);
+  if (out != nullptr) {
+    write_text(out, format_best_line(pairs, score, core_size));
+    flush_output(out);
+  }
 
   // Rows with a lower score move down one; the newcomer goes below every row with an equal or
   // higher score, so equal scores keep their order of arrival.

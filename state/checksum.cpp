@@ -17,8 +17,8 @@ constexpr std::array<std::uint32_t, 256> crc_table = [] {
 
 }  // namespace
 
-std::uint32_t crc32(std::string_view bytes) {
-  std::uint32_t c = 0xffffffffu;
+std::uint32_t crc32(std::string_view bytes, std::uint32_t before) {
+  std::uint32_t c = before ^ 0xffffffffu;
   for (const char byte : bytes) {
     c = crc_table[(c ^ static_cast<unsigned char>(byte)) & 0xffu] ^ (c >> 8);
   }

@@ -21,8 +21,7 @@ std::vector<Pair> pairs_in_use(std::span<const Pair> pairs, int generator_count)
 
 KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
                        const BestTable& table, const SearchProgress& progress,
-                       const SearchClock& clock, const SearchState* resumed,
-                       const SliceOfSearch* share)
+                       const SearchClock& clock, const SearchState* resumed, SliceOfSearch* share)
     : path_(std::move(path)),
       answers_(std::move(answers)),
       run_(run),
@@ -31,6 +30,7 @@ KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const
       progress_(progress),
       clock_(clock),
       last_save_(Clock::now()) {
+  if (share_ != nullptr) log_.emplace(path_, resumed != nullptr);
   if (resumed != nullptr) {
     complete_ = resumed->complete;
     milliseconds_before_ = resumed->milliseconds;
@@ -63,16 +63,23 @@ void KeptSearch::save() {
           {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
     }
   }
+  std::string why;
   if (share_ != nullptr) {
     state.slice = SavedSlice{share_->slice, slice_block};
+    std::vector<SavedRow> arrivals;
+    arrivals.reserve(share_->arrivals.size());
     for (const BestEntry& entry : share_->arrivals) {
-      state.arrivals.push_back(
+      arrivals.push_back(
           {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
     }
+    why = log_->save(state, arrivals);
+    // Saved, they need no more memory; not saved, they go with the next save.
+    if (why.empty()) share_->arrivals.clear();
+  } else {
+    why = write_whole_file(path_, write_state(state));
   }
-  const std::string why = write_whole_file(path_, write_state(state));
   last_save_ = Clock::now();
-  if (!why.empty() && !failing_) {
+  if (!why.empty()) {
     const std::string message = "bombsight: cannot save the search in " + path_ + ": " + why + "\n";
     std::fputs(message.c_str(), stderr);
   }

@@ -12,6 +12,7 @@
 #include "search/search_progress.h"
 #include "search/slice_of_search.h"
 #include "state/search_state.h"
+#include "state/state_log.h"
 
 namespace bombsight {
 
@@ -24,10 +25,10 @@ class KeptSearch final : public SearchObserver {
   // The search of `run`, asked with `answers`, going on from `resumed` if given (which
   // check_state_for_run() has accepted for `run`, and which is read only here), its ranking in
   // `table`, its progress in `progress`, its time on `clock`; with `share`, a slice of it, whose
-  // arrivals are kept too.
+  // arrivals are kept too: each save takes those noted since the save before.
   KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
              const BestTable& table, const SearchProgress& progress, const SearchClock& clock,
-             const SearchState* resumed, const SliceOfSearch* share = nullptr);
+             const SearchState* resumed, SliceOfSearch* share = nullptr);
   KeptSearch(const KeptSearch&) = delete;
   KeptSearch& operator=(const KeptSearch&) = delete;
 
@@ -37,8 +38,8 @@ class KeptSearch final : public SearchObserver {
 
   bool complete() const { return complete_; }
 
-  // Saves the state as it stands. A save that fails says so on standard error, once until one
-  // succeeds again, and the search goes on.
+  // Saves the state as it stands. A save that fails says so on standard error, each time, and the
+  // search goes on.
   void save();
 
   bool last_save_failed() const { return failing_; }
@@ -58,7 +59,8 @@ class KeptSearch final : public SearchObserver {
   std::vector<std::string> answers_;
   const RunSetup& run_;
   const BestTable& table_;
-  const SliceOfSearch* share_;
+  SliceOfSearch* share_;
+  std::optional<StateLog> log_;  // a slice's
   const SearchProgress& progress_;
   const SearchClock& clock_;
   bool complete_ = false;

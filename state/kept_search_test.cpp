@@ -54,6 +54,11 @@ class KeptSearchTest : public testing::Test {
     return read.state.value_or(SearchState{});
   }
 
+  static std::string read_file_text(const std::string& path) {
+    std::string error;
+    return read_whole_file(path, error).value_or("");
+  }
+
   fs::path folder_;
   RunSetup run_;
   BestTable table_{};
@@ -102,7 +107,41 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   EXPECT_TRUE(saved(path).complete);
 }
 
-TEST_F(KeptSearchTest, ASaveThatFailsIsSaidOnceAndTheSearchGoesOn) {
+// A slice's saves add to its file what changed, and keep in memory no arrival once saved; a run
+// that goes on from it writes it whole once, with every arrival.
+TEST_F(KeptSearchTest, ASliceSavesWhatChanged) {
+  const std::string path = (folder_ / "slice.state").string();
+  SliceOfSearch share{Slice{1, 1}, {}};
+  SearchProgress progress;
+  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr, &share);
+  progress.took({}, std::vector<Pair>{{0, 1}, {0, 3}});
+  for (int next = 0; next < 5; ++next) progress.took_next();
+  share.arrivals = {table_[1], table_[0]};
+  share.arrivals[0].index = 2;
+  share.arrivals[1].index = 4;
+  kept.save();
+  EXPECT_TRUE(share.arrivals.empty());
+  const std::string first = read_file_text(path);
+  std::string before = first;
+  for (int save = 0; save < 3; ++save) {
+    kept.save();
+    const std::string after = read_file_text(path);
+    EXPECT_TRUE(after.starts_with(before)) << "save " << save;
+    EXPECT_GT(after.size(), before.size());
+    before = after;
+  }
+  EXPECT_EQ(saved(path).arrivals.size(), 2u);
+  EXPECT_EQ(saved(path).best.size(), 2u);
+
+  SearchState state = saved(path);
+  const SearchProgress resumed(point_of(state));
+  KeptSearch again(path, answers_, run_, table_, resumed, clock_, &state, &share);
+  again.save();
+  EXPECT_LT(read_file_text(path).size(), before.size());
+  EXPECT_EQ(saved(path).arrivals, state.arrivals);
+}
+
+TEST_F(KeptSearchTest, ASaveThatFailsIsSaidEachTimeAndTheSearchGoesOn) {
   const fs::path later = folder_ / "later";
   const std::string path = (later / "run.state").string();
   const SearchProgress progress;
@@ -110,8 +149,9 @@ TEST_F(KeptSearchTest, ASaveThatFailsIsSaidOnceAndTheSearchGoesOn) {
   testing::internal::CaptureStderr();
   kept.save();
   kept.save();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "bombsight: cannot save the search in " + path + ": No such file or directory\n");
+  const std::string said =
+      "bombsight: cannot save the search in " + path + ": No such file or directory\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), said + said);
   EXPECT_TRUE(kept.last_save_failed());
   fs::create_directory(later);
   kept.save();

@@ -72,6 +72,10 @@ TEST(StateText, ReadsBackWhatWasWritten) {
     ASSERT_TRUE(read.state) << read.error;
     EXPECT_EQ(*read.state, state);
   }
+  // A slice's state as the bombsights before the log wrote it.
+  const ReadState read = read_state(write_state_version_2(running_slice()));
+  ASSERT_TRUE(read.state) << read.error;
+  EXPECT_EQ(*read.state, running_slice());
 }
 
 TEST(StateText, IsPlainAsciiLinesEndingInLineFeeds) {
@@ -81,7 +85,7 @@ TEST(StateText, IsPlainAsciiLinesEndingInLineFeeds) {
   }
   EXPECT_TRUE(text.starts_with("bombsight state\nversion 1\n"));
   // Only a slice needs what older programs cannot read.
-  EXPECT_TRUE(write_state(running_slice()).starts_with("bombsight state\nversion 2\n"));
+  EXPECT_TRUE(write_state(running_slice()).starts_with("bombsight state\nversion 3\n"));
   EXPECT_NE(text.find("\nanswer \"b=\\\"\\\\\\t\\x01\\xff\\n\"\n"), std::string::npos) << text;
 }
 
@@ -139,9 +143,9 @@ TEST(StateText, SaysWhatIsWrong) {
       {"bombsight state", "is truncated"},
       {"#!/bin/sh\necho hello\n", "is not a bombsight state"},
       {"bombsight state\nversion 1\nsearch running\n", "is truncated"},
-      {checksummed(complete, 3),
-       "was saved by a newer bombsight (state format 3; this one reads "
-       "format 2)"},
+      {checksummed(complete, 4),
+       "was saved by a newer bombsight (state format 4; this one reads "
+       "format 3)"},
       {checksummed(complete, 0), "is corrupted (line 2: no version)"},
       {"bombsight state\nversion x\n", "is corrupted (line 2: no version)"},
       {with_byte(checksummed(complete), -3, 'X'), "is corrupted (line 6: a damaged checksum)"},
@@ -207,6 +211,99 @@ TEST(StateText, SaysWhatIsWrong) {
   }
   EXPECT_EQ(read_state(checksummed(more_than_twenty)).error,
             "is corrupted (line 26: more than twenty best)");
+}
+
+// A kept slice's log: records of arrivals and a checkpoint, each ended by the checksum of the file
+// up to it, as its saves add them.
+class StateLog {
+ public:
+  explicit StateLog(const std::string& header_body)
+      : text_("bombsight state\nversion 3\n" + header_body) {}
+  StateLog& add(const std::string& record) {
+    text_ += record;
+    return *this;
+  }
+  StateLog& seal() {
+    char checksum[32];
+    std::snprintf(checksum, sizeof checksum, "checksum %08" PRIx32 "\n", crc32(text_));
+    text_ += checksum;
+    return *this;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+TEST(StateLog, ReadsTheLastRecordWrittenWhole) {
+  const std::string slice = "answer \"3\\n\"\nslice 1/1 block 64\n";
+  const std::string variables =
+      "variables a=0 b=0 c=0 d=0 e=0 f=0 g=0 h=0 i=0 j=0 k=0 l=0 m=0 n=0 o=0 p=0 q=0 r=0 s=0 "
+      "t=0 u=0 v=0 w=0 x=0 y=0 z=0\npairs 0 1\n";
+  const auto running = [&](int candidates) {
+    return "search running\ncandidates " + std::to_string(candidates) + "\nmilliseconds 1\n" +
+           variables;
+  };
+  const std::string first =
+      "arrival score 5 index 1 pairs 0 1\n" + running(3) + "best score 5 index 1 pairs 0 1\n";
+  const std::string second = "arrival score 7 index 4 pairs 0 2\n" + running(6) +
+                             "best score 7 index 4 pairs 0 2\nbest score 5 index 1 pairs 0 1\n";
+  const std::string both = StateLog(slice).add(first).seal().add(second).seal().text();
+  const struct {
+    std::string name;
+    std::string text;
+    std::uint64_t candidates;  // of the state read, if one is
+    std::string error;
+  } cases[] = {
+      {"two records", both, 6, ""},
+      {"the second cut short", both.substr(0, both.size() - 5), 3, ""},
+      {"the second without its checksum", StateLog(slice).add(first).seal().add(second).text(), 3,
+       ""},
+      {"the second torn into garbage",
+       StateLog(slice).add(first).seal().text() + std::string(40, '\0'), 3, ""},
+      {"only a record cut short", StateLog(slice).add(first).text(), 0, "is truncated"},
+      {"a line changed before a record that reads well",
+       with_byte(both, static_cast<int>(both.find("score 5")) + 6, '6'), 0,
+       "is corrupted (its checksum does not match what it holds)"},
+      {"a forged record before a sound one",
+       StateLog(slice)
+           .add("arrival score 5 index 9 pairs 0 1\n" + running(3))
+           .seal()
+           .add(second)
+           .seal()
+           .text(),
+       0, "is corrupted (line 5: an arrival that was never tried)"},
+      {"a record that goes back", StateLog(slice).add(second).seal().add(first).seal().text(), 0,
+       "is corrupted (line 16: fewer candidates than before)"},
+      {"a checksum inside a record",
+       StateLog(slice).add("arrival score 5 index 1 pairs 0 1\n").seal().add(first).seal().text(),
+       0, "is corrupted (line 6: a checksum inside a record)"},
+      {"no slice", StateLog("answer \"3\\n\"\n").add(first).seal().text(), 0,
+       "is corrupted (line 4: a slice expected)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadState read = read_state(c.text);
+    EXPECT_EQ(read.error, c.error);
+    ASSERT_EQ(read.state.has_value(), c.error.empty());
+    if (!read.state) continue;
+    EXPECT_EQ(read.state->candidates, c.candidates);
+    EXPECT_EQ(read.state->arrivals.size(), read.arrival_lines.size());
+    EXPECT_EQ(read.state->best.size(), read.best_lines.size());
+  }
+
+  // Where each row is, for the merge to say; and the arrivals handed over one by one when asked.
+  const ReadState read = read_state(both);
+  ASSERT_TRUE(read.state);
+  EXPECT_EQ(read.arrival_lines, (std::vector<std::uint64_t>{5, 13}));
+  EXPECT_EQ(read.best_lines, (std::vector<std::uint64_t>{19, 20}));
+  std::vector<std::uint64_t> handed;
+  const ReadState passed =
+      read_state(both, [&](const SavedRow& row) { handed.push_back(row.index); });
+  ASSERT_TRUE(passed.state);
+  EXPECT_TRUE(passed.state->arrivals.empty());
+  EXPECT_EQ(passed.arrival_count, 2u);
+  EXPECT_EQ(handed, (std::vector<std::uint64_t>{1, 4}));
 }
 
 TEST(QuotedText, CarriesEveryByteButNul) {

@@ -12,8 +12,10 @@
 namespace bombsight {
 
 // The newest version of the state files this program reads and writes. A whole search's state is
-// written as version 1, which older programs read too; a slice's as version 2.
-inline constexpr int state_format_version = 2;
+// written as version 1, which older programs read too; a slice's as version 3, a log that each save
+// adds to (version 2, which held its arrivals after the best and was rewritten whole at every
+// save, is still read).
+inline constexpr int state_format_version = 3;
 
 // Where the loops stood after the last candidate whose result was taken.
 struct SavedPoint {

@@ -34,4 +34,18 @@ std::optional<std::string> read_whole_file(const std::string& path, std::string&
   return contents;
 }
 
+std::optional<ReadState> read_state_at(const std::string& path, std::string& error,
+                                       const ArrivalSink& sink) {
+  error.clear();
+  errno = 0;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             std::fclose);
+  if (!file) {
+    if (errno != ENOENT) error = std::strerror(errno);
+    return std::nullopt;
+  }
+  TextLines lines(file.get());
+  return read_state(lines, sink);
+}
+
 }  // namespace bombsight

@@ -1,0 +1,129 @@
+#include "search/merge_check.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "score/fast_scorer.h"
+#include "search/enumerate_candidates.h"
+
+namespace bombsight {
+namespace {
+
+// An arrival with where it came from.
+struct Arrival {
+  const BestEntry* entry;
+  const SliceRows* slice;
+  std::uint64_t line;
+};
+
+std::string at(const SliceRows& slice, std::uint64_t line, const std::string& what) {
+  return slice.file + " line " + std::to_string(line) + ": " + what;
+}
+
+std::string row_text(const BestEntry& entry, int generator_count, std::int32_t core_size) {
+  return format_best_line(
+      std::span<const Pair>(entry.pairs).first(static_cast<std::size_t>(generator_count)),
+      entry.score, core_size);
+}
+
+bool same_row(const BestEntry& a, const BestEntry& b, int generator_count) {
+  return a.score == b.score && a.index == b.index &&
+         std::equal(a.pairs.begin(), a.pairs.begin() + generator_count, b.pairs.begin());
+}
+
+// A slice's arrivals replayed into an empty table: each must enter it, and they must leave its
+// best.
+std::string check_slice(const RunSetup& run, const SliceRows& slice) {
+  const auto generators = static_cast<std::size_t>(run.generator_count);
+  BestTable table{};
+  for (std::size_t a = 0; a < slice.arrivals.size(); ++a) {
+    const BestEntry& entry = slice.arrivals[a];
+    if (!record_candidate(table, std::span<const Pair>(entry.pairs).first(generators), entry.score,
+                          entry.index, run.core_size, nullptr)) {
+      return at(slice, slice.arrival_lines[a],
+                "an arrival that would not have entered its ranking");
+    }
+  }
+  std::size_t filled = 0;
+  while (filled < table.size() && table[filled].score > 0) ++filled;
+  for (std::size_t r = 0; r < std::max(filled, slice.best.size()); ++r) {
+    if (r < slice.best.size() &&
+        (r >= filled || !same_row(slice.best[r], table[r], run.generator_count))) {
+      return at(slice, slice.best_lines[r], "a best that its arrivals do not give");
+    }
+    if (r >= slice.best.size()) {
+      const std::uint64_t after = slice.best_lines.empty() ? 0 : slice.best_lines.back();
+      return at(slice, after,
+                "the best without " + row_text(table[r], run.generator_count, run.core_size) +
+                    ", which its arrivals give");
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string check_merge(const RunSetup& run, std::span<const SliceRows> slices) {
+  std::vector<Arrival> arrivals;
+  for (const SliceRows& slice : slices) {
+    for (std::size_t a = 0; a < slice.arrivals.size(); ++a) {
+      arrivals.push_back({&slice.arrivals[a], &slice, slice.arrival_lines[a]});
+    }
+  }
+  std::sort(arrivals.begin(), arrivals.end(),
+            [](const Arrival& a, const Arrival& b) { return a.entry->index < b.entry->index; });
+
+  // The loops run once, up to the last arrival, as the status line counts the candidates.
+  const auto generators = static_cast<std::size_t>(run.generator_count);
+  std::size_t next = 0;
+  std::uint64_t index = 0;
+  std::string wrong;
+  if (!arrivals.empty())
+    enumerate_candidates(run, [&](std::span<const Pair> pairs) {
+      for (; next < arrivals.size() && arrivals[next].entry->index == index; ++next) {
+        const BestEntry& entry = *arrivals[next].entry;
+        if (!std::equal(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(generators),
+                        entry.pairs.begin())) {
+          wrong = at(*arrivals[next].slice, arrivals[next].line,
+                     "an arrival whose pairs are not those of candidate " + std::to_string(index));
+          return false;
+        }
+      }
+      ++index;
+      return next < arrivals.size();
+    });
+  if (!wrong.empty()) return wrong;
+  if (next < arrivals.size()) {
+    return at(*arrivals[next].slice, arrivals[next].line,
+              "an arrival past the last candidate of the search");
+  }
+  // The arrivals come before the best in a slice's file.
+  for (const SliceRows& slice : slices) {
+    if (std::string why = check_slice(run, slice); !why.empty()) return why;
+  }
+
+  // Those that enter the merged ranking, scored again: the search printed them, the merge will.
+  const ScoringTables tables(run.core_size, run.target_size);
+  FastScorer scorer(tables);
+  const ScoreLimit everything;
+  BestTable table{};
+  for (const Arrival& arrival : arrivals) {
+    const BestEntry& entry = *arrival.entry;
+    const auto pairs = std::span<const Pair>(entry.pairs).first(generators);
+    if (!record_candidate(table, pairs, entry.score, entry.index, run.core_size, nullptr)) {
+      continue;
+    }
+    // As the search scores them: a generator that never moves bombs nothing.
+    const bool still = std::any_of(pairs.begin(), pairs.end(),
+                                   [](const Pair& pair) { return pair.increment == 0; });
+    const std::optional<Score> score = still ? Score{0} : scorer.score(pairs, everything);
+    if (score != entry.score) {
+      return at(*arrival.slice, arrival.line,
+                "an arrival scored " + std::to_string(entry.score) + ", where its pairs score " +
+                    (score ? std::to_string(*score) : std::string("less")));
+    }
+  }
+  return "";
+}
+
+}  // namespace bombsight

@@ -1,0 +1,340 @@
+// The files a run is given: what their names lead to is written (links followed, streams written
+// into) or refused before the dialog, one file is never given two roles, one run works on a state
+// at a time, and a merge believes only what it can check of the slices.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "state/checksum.h"
+#include "tests/run_program.h"
+
+namespace bombsight {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One candidate: a run of it is over at once, with a ranking and a page.
+const std::string one_candidate = "\n\n3044\n\n";
+// Two bombers, 40,000 candidates: slices of it hold a few hundred arrivals.
+const std::string two_bombers = "\n\na=1,a<200,a=a+1\nb=0,b<200,b=b+1\na\n";
+constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every checksum line of a state made again to match what comes before it, as a forger would.
+std::string resealed(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("checksum ")) {
+      char checksum[32];
+      std::snprintf(checksum, sizeof checksum, "checksum %08x", static_cast<unsigned>(crc32(out)));
+      line = checksum;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The number of the first line of `text` that starts with `start`, from 1.
+std::uint64_t line_of(const std::string& text, const std::string& start) {
+  const std::size_t at = text.find("\n" + start);
+  return static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + at + 1, '\n')) + 1;
+}
+
+// `text` with its line number `number` (from 1) replaced.
+std::string with_line(const std::string& text, std::uint64_t number, const std::string& line) {
+  std::size_t start = 0;
+  for (std::uint64_t n = 1; n < number; ++n) start = text.find('\n', start) + 1;
+  const std::size_t end = text.find('\n', start);
+  return text.substr(0, start) + line + text.substr(end);
+}
+
+std::string line_at(const std::string& text, std::uint64_t number) {
+  std::size_t start = 0;
+  for (std::uint64_t n = 1; n < number; ++n) start = text.find('\n', start) + 1;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+ProgramLimits with_arguments(std::vector<std::string> arguments) {
+  ProgramLimits limits;
+  limits.arguments = std::move(arguments);
+  limits.timeout_seconds = 600;
+  return limits;
+}
+
+class RunFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "bombsight_files.XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    folder_ = name;
+    fs::create_directory(folder_ / "real");
+    fs::create_directory(folder_ / "sub");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string file(const std::string& name) const { return (folder_ / name).string(); }
+
+  ProgramResult run(const std::string& dialog, std::vector<std::string> arguments) const {
+    return run_program(BOMBSIGHT_BINARY, dialog, with_arguments(std::move(arguments)));
+  }
+
+  fs::path folder_;
+};
+
+// A state is the player's file wherever its name leads; anything but a regular file is refused at
+// once, unread, before the dialog.
+TEST_F(RunFiles, StateNames) {
+  if (on_wine) GTEST_SKIP() << "links, FIFOs and device nodes are the POSIX build's";
+  fs::create_symlink("real/linked.state", file("dangling.state"));
+  ASSERT_EQ(mkfifo(file("fifo").c_str(), 0600), 0);
+  const bool devices = mknod(file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const struct {
+    std::string name;
+    std::string error;  // empty: the run ends with status 0
+  } cases[] = {
+      {"dangling.state", ""},
+      {"fifo", "cannot keep the search in " + file("fifo") + ": it is not a regular file"},
+      {"null", "cannot keep the search in " + file("null") + ": it is not a regular file"},
+      {"real", "cannot keep the search in " + file("real") + ": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "null" && !devices) continue;
+    const fs::file_type type = fs::symlink_status(file(c.name)).type();
+    const ProgramResult result = run(one_candidate, {"--state", file(c.name)});
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(fs::symlink_status(file(c.name)).type(), type);
+    if (c.error.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.err, "bombsight: " + c.error + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 1);
+  }
+  // The link's target holds the state: run with the target's name, the search is found complete.
+  EXPECT_TRUE(read_file(file("real/linked.state")).starts_with("bombsight state\n"));
+  const ProgramResult again = run(one_candidate, {"--state", file("real/linked.state")});
+  EXPECT_NE(again.err.find("is complete"), std::string::npos) << again.err;
+  EXPECT_EQ(fs::directory_iterator(folder_ / "real")->path().filename(), "linked.state");
+}
+
+// A report's name leads to a file replaced whole, or to a stream written into: never replaced.
+TEST_F(RunFiles, ReportNames) {
+  if (on_wine) GTEST_SKIP() << "links, FIFOs and device nodes are the POSIX build's";
+  write_file(file("real/old.html"), "old");
+  fs::create_symlink("real/old.html", file("link.html"));
+  fs::create_symlink("real/new.html", file("dangling.html"));
+  // What /dev/stdout is, without going near /dev.
+  fs::create_symlink("/proc/self/fd/1", file("stdout.html"));
+  ASSERT_EQ(mkfifo(file("fifo").c_str(), 0600), 0);
+  const bool devices = mknod(file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const struct {
+    std::string name;
+    std::string page_in;  // the file that holds the page afterwards; empty: none
+    std::string error;
+  } cases[] = {
+      {"link.html", "real/old.html", ""},
+      {"dangling.html", "real/new.html", ""},
+      {"stdout.html", "", ""},
+      {"fifo", "", ""},
+      {"null", "", ""},
+      {"real", "", "cannot write the report '" + file("real") + "': Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "null" && !devices) continue;
+    const fs::file_type type = fs::symlink_status(file(c.name)).type();
+    std::string through_fifo;
+    std::thread reader;
+    if (c.name == "fifo") reader = std::thread([&] { through_fifo = read_file(file("fifo")); });
+    const ProgramResult result = run(one_candidate, {"--report", file(c.name)});
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(fs::symlink_status(file(c.name)).type(), type);
+    if (!c.error.empty()) {
+      EXPECT_EQ(result.err, "bombsight: " + c.error + "\n");
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.status, 1);
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    if (!c.page_in.empty()) {
+      EXPECT_TRUE(read_file(file(c.page_in)).starts_with("<!DOCTYPE html>"));
+    }
+    if (c.name == "fifo") {
+      EXPECT_TRUE(through_fifo.starts_with("<!DOCTYPE html>"));
+    }
+    // On standard output, the page comes after the listing.
+    const std::size_t page = result.out.find("<!DOCTYPE html>");
+    EXPECT_EQ(page != std::string::npos, c.name == "stdout.html");
+    if (page != std::string::npos) {
+      EXPECT_LT(result.out.find("The best:\n"), page);
+    }
+  }
+  EXPECT_EQ(read_file(file("real/old.html")).substr(0, 15), "<!DOCTYPE html>");
+}
+
+// A page would take the place of the state it names, however the name is spelled.
+TEST_F(RunFiles, OneFileOneRole) {
+  ASSERT_EQ(run(two_bombers, {"--slice", "1/2", "--state", file("m1.state")}).status, 0);
+  ASSERT_EQ(run(two_bombers, {"--slice", "2/2", "--state", file("m2.state")}).status, 0);
+  const std::string m1 = read_file(file("m1.state"));
+  std::vector<std::pair<std::string, std::string>> spellings = {
+      {file("m1.state"), file("sub/../m1.state")},
+      {file("new.state"), file("sub/../new.state")},
+  };
+  if (!on_wine) {
+    fs::create_symlink("m1.state", file("link.html"));
+    spellings.emplace_back(file("m1.state"), file("link.html"));
+  }
+  for (const auto& [state, report] : spellings) {
+    SCOPED_TRACE(report);
+    const ProgramResult kept = run(two_bombers, {"--state", state, "--report", report});
+    EXPECT_EQ(kept.err, "bombsight: --report '" + report + "' and --state '" + state +
+                            "' are the same file\nTry 'bombsight --help'.\n");
+    EXPECT_EQ(kept.out, "");
+    EXPECT_EQ(kept.status, 2);
+  }
+  const ProgramResult merged =
+      run("", {"--report", file("sub/../m1.state"), "--merge", file("m2.state"), file("m1.state")});
+  EXPECT_EQ(merged.err, "bombsight: --report '" + file("sub/../m1.state") + "' and --merge '" +
+                            file("m1.state") + "' are the same file\nTry 'bombsight --help'.\n");
+  EXPECT_EQ(merged.status, 2);
+  EXPECT_EQ(read_file(file("m1.state")), m1);
+  EXPECT_FALSE(fs::exists(file("new.state")));
+}
+
+// A second run on a state that a run works on is refused at once, and leaves it to the first.
+TEST_F(RunFiles, OneRunPerState) {
+  const std::string state = file("same.state");
+  // Far longer than the test: stopped once the second run has been refused.
+  const std::string long_search = "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
+  std::optional<ProgramResult> second;
+  ProgramLimits limits = with_arguments({"--state", state});
+  limits.while_running = [&](pid_t pid, const std::string& out) {
+    if (second || out.find(hit_break) == std::string::npos) return;
+    second = run(long_search, {"--state", state});
+    kill(pid, on_wine ? SIGKILL : SIGTERM);
+  };
+  run_program(BOMBSIGHT_BINARY, long_search, limits);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->err, "bombsight: the search kept in " + state + " is running already\n");
+  EXPECT_EQ(second->out, "");
+  EXPECT_EQ(second->status, 1);
+  // Its lock went with it, however it ended: the next run starts.
+  ProgramLimits next = with_arguments({"--state", state});
+  next.timeout_seconds = 1;
+  const ProgramResult third = run_program(BOMBSIGHT_BINARY, long_search, next);
+  EXPECT_NE(third.out.find(hit_break), std::string::npos) << third.err;
+  EXPECT_EQ(third.err.find("running already"), std::string::npos) << third.err;
+}
+
+// Slices that say what their search would not have printed are refused, whatever their checksums.
+TEST_F(RunFiles, ForgedMergesAreRefused) {
+  std::vector<std::string> slices;
+  for (int k = 1; k <= 3; ++k) {
+    slices.push_back(file("s" + std::to_string(k) + ".state"));
+    ASSERT_EQ(
+        run(two_bombers, {"--slice", std::to_string(k) + "/3", "--state", slices.back()}).status,
+        0);
+  }
+  const std::string honest = read_file(slices[0]);
+  const ProgramResult whole = run(two_bombers, {});
+  const ProgramResult merged = run("", {"--merge", slices[2], slices[0], slices[1]});
+  EXPECT_EQ(merged.out, whole.out.substr(whole.out.find(hit_break) + hit_break.size()));
+
+  // The first best, its arrival, and the two arrivals before that one.
+  const std::uint64_t best = line_of(honest, "best ");
+  const std::string best_line = line_at(honest, best);
+  const std::string row = best_line.substr(5);
+  const std::uint64_t arrival = line_of(honest, "arrival " + row.substr(0, row.find(" pairs")));
+  const auto score_raised = [](const std::string& line) {
+    const std::size_t at = line.find("score ") + 6;
+    const std::size_t end = line.find(' ', at);
+    return line.substr(0, at) + std::to_string(std::stoll(line.substr(at, end - at)) + 1000) +
+           line.substr(end);
+  };
+  const auto pairs_of = [](const std::string& line) { return line.substr(line.find(" pairs")); };
+  const auto without_pairs = [](const std::string& line) {
+    return line.substr(0, line.find(" pairs"));
+  };
+  const std::string first = line_at(honest, arrival - 2);
+  const std::string second = line_at(honest, arrival - 1);
+  const struct {
+    std::string name;
+    std::string forged;
+    std::string error;
+  } cases[] = {
+      {"a score raised, in its arrival and its best",
+       with_line(with_line(honest, arrival, score_raised(line_at(honest, arrival))), best,
+                 score_raised(best_line)),
+       slices[0] + " line " + std::to_string(arrival) + ": an arrival scored "},
+      {"pairs swapped between two arrivals",
+       with_line(with_line(honest, arrival - 2, without_pairs(first) + pairs_of(second)),
+                 arrival - 1, without_pairs(second) + pairs_of(first)),
+       slices[0] + " line " + std::to_string(arrival - 2) +
+           ": an arrival whose pairs are not those of candidate "},
+      {"a best that is not among the arrivals",
+       with_line(honest, best, without_pairs(best_line) + pairs_of(first)),
+       slices[0] + " line " + std::to_string(best) + ": a best that its arrivals do not give"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.forged, honest);
+    write_file(slices[0], resealed(c.forged));
+    const ProgramResult forged = run("", {"--merge", slices[0], slices[1], slices[2]});
+    EXPECT_TRUE(forged.err.starts_with("bombsight: cannot merge: " + c.error)) << forged.err;
+    EXPECT_EQ(forged.err.find('\n'), forged.err.size() - 1);
+    EXPECT_EQ(forged.out, "");
+    EXPECT_EQ(forged.status, 1);
+  }
+}
+
+// A slice whose score keeps rising, stopped, continued and merged: the merge prints what the whole
+// search prints.
+TEST_F(RunFiles, ARisingSliceContinuedAndMerged) {
+  if (on_wine) GTEST_SKIP() << "a stop signal cannot reach a Windows program under Wine";
+  const std::string rising = "10000000\n10000000\n1\no=2,o<60000,o=o+1\n10000000\n";
+  const ProgramResult whole = run(rising, {});
+  ASSERT_EQ(whole.status, 0);
+  std::vector<std::string> slices;
+  for (int k = 1; k <= 2; ++k) {
+    slices.push_back(file("r" + std::to_string(k) + ".state"));
+    ProgramLimits stopped =
+        with_arguments({"--slice", std::to_string(k) + "/2", "--state", slices.back()});
+    stopped.interrupt_signal = SIGTERM;
+    stopped.interrupt_after_seconds = 0.3;
+    run_program(BOMBSIGHT_BINARY, rising, stopped);
+    const ProgramResult rest =
+        run(rising, {"--slice", std::to_string(k) + "/2", "--state", slices.back()});
+    EXPECT_EQ(rest.status, 0) << rest.err;
+  }
+  const ProgramResult merged = run("", {"--merge", slices[0], slices[1]});
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, whole.out.substr(whole.out.find(hit_break) + hit_break.size()));
+}
+
+}  // namespace
+}  // namespace bombsight
