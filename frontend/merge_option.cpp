@@ -69,7 +69,7 @@ std::string merge_refusal(std::span<const SliceFile> files) {
 }
 
 RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestTable& table,
-                        std::uint64_t& candidates, std::int64_t& milliseconds) {
+                        SearchFacts& facts) {
   const auto refuse = [](const std::string& why) {
     return RunOutcome::with_text(RunEnd::state_refused, "bombsight: cannot merge: " + why + "\n");
   };
@@ -85,8 +85,7 @@ RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestT
   if (const std::string why = merge_refusal(files); !why.empty()) return refuse(why);
 
   run = files.front().run;
-  candidates = files.front().state.candidates;
-  milliseconds = 0;
+  std::int64_t milliseconds = 0;
   std::vector<SliceRows> rows;
   for (SliceFile& file : files) {
     // Saturating: the sum of times that each fit may not.
@@ -98,6 +97,10 @@ RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestT
     file.state.arrivals = {};
   }
   if (const std::string why = check_merge(run, rows); !why.empty()) return refuse(why);
+  facts.candidates_tried = files.front().state.candidates;
+  facts.seconds = static_cast<double>(milliseconds) / 1000;
+  facts.complete = true;
+  facts.answers = files.front().state.answers;
   std::vector<BestEntry> arrivals;
   for (SliceRows& slice : rows) {
     arrivals.insert(arrivals.end(), slice.arrivals.begin(), slice.arrivals.end());

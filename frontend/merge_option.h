@@ -7,6 +7,7 @@
 
 #include "console/run_end.h"
 #include "frontend/state_option.h"
+#include "report/report_page.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "state/search_state.h"
@@ -28,11 +29,11 @@ std::string merge_refusal(std::span<const SliceFile> files);
 
 // What `bombsight --merge FILE...` prints: the whole search's progress lines, "The best:" and its
 // ranking, exactly as the whole search prints them at its end. Leaves the whole search in `run`
-// and `table`, and how many candidates it tried and the time its slices spent in `candidates` and
-// `milliseconds`, for the report. Returns how the run ends: refused, with nothing on standard
-// output, when a file cannot be read, the states cannot be merged, or a row of one of them is not
-// what the search gives (check_merge()).
+// and `table`, and what the report tells of it in `facts`: the candidates it tried, the time its
+// slices spent together and its answers. Returns how the run ends: refused, with nothing on
+// standard output, when a file cannot be read, the states cannot be merged, or a row of one of them
+// is not what the search gives (check_merge()).
 RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestTable& table,
-                        std::uint64_t& candidates, std::int64_t& milliseconds);
+                        SearchFacts& facts);
 
 }  // namespace bombsight

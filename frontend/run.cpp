@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "console/break_hook.h"
 #include "console/line_input.h"
@@ -97,15 +98,9 @@ std::optional<RunOutcome> Run::answer_options() {
 
 // The sibling of the search: the whole search's ranking from its slices' states.
 RunOutcome Run::merge() {
-  std::uint64_t candidates = 0;
-  std::int64_t milliseconds = 0;
-  const RunOutcome merged =
-      merge_slices(options_.merge_files, setup_, table_, candidates, milliseconds);
-  if (merged.end == RunEnd::completed) {
-    merged_ = SearchFacts{.candidates_tried = candidates,
-                          .seconds = static_cast<double>(milliseconds) / 1000,
-                          .complete = true};
-  }
+  SearchFacts facts;
+  const RunOutcome merged = merge_slices(options_.merge_files, setup_, table_, facts);
+  if (merged.end == RunEnd::completed) merged_ = std::move(facts);
   return merged;
 }
 
@@ -216,7 +211,8 @@ void Run::on_stop() {
 std::optional<SearchFacts> Run::facts() const {
   if (merged_) return merged_;
   if (!searching_) return std::nullopt;
-  SearchFacts facts{.complete = complete_};
+  SearchFacts facts;
+  facts.complete = complete_;
   std::uint64_t candidates = progress_.candidates();
   facts.seconds = std::chrono::duration<double>(clock_.spent()).count();
   if (kept_) {
@@ -229,6 +225,7 @@ std::optional<SearchFacts> Run::facts() const {
     candidates = share_of(candidates, *options_.slice);
   }
   facts.candidates_tried = candidates;
+  facts.answers = answers_;
   return facts;
 }
 

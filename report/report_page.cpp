@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ struct RankedPattern {
 
 constexpr std::string_view style_sheet = R"(
 body { font: 15px/1.45 system-ui, sans-serif; color: #222; background: #fff;
-       max-width: 1040px; margin: 1.5em auto; padding: 0 1em; }
+       max-width: 1240px; margin: 1.5em auto; padding: 0 1em; }
 h1 { font-size: 1.6em; margin-bottom: .3em; }
 h2 { font-size: 1.25em; margin-top: 1.8em; border-bottom: 1px solid #ddd; }
 code { font-family: ui-monospace, "DejaVu Sans Mono", monospace; white-space: pre; }
@@ -40,6 +41,8 @@ table { border-collapse: collapse; }
 th, td { padding: .2em .7em; text-align: left; vertical-align: top; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 .ranking tbody tr:nth-child(odd) { background: #f5f5f5; }
+.ranking td, .ranking th { padding: .2em .45em; }
+.ranking code { font-size: 12px; }
 .ranking thead th { border-bottom: 1px solid #bbb; }
 .end { padding: .5em .8em; border-left: 4px solid #59a14f; background: #f2f8f0; }
 .end.stopped { border-color: #e15759; background: #fcf0f0; }
@@ -89,6 +92,15 @@ std::string answer(const ExpressionText& init, const ExpressionText& condition,
   return "<code>" + typed(init) + ',' + typed(condition) + ',' + typed(step) + "</code>";
 }
 
+// The answer at `at` among the dialog's, as typed, without its line's end; nothing if there is
+// none.
+std::optional<std::string> typed_answer(const std::vector<std::string>& answers, std::size_t at) {
+  if (at >= answers.size()) return std::nullopt;
+  std::string_view answer = answers[at];
+  while (answer.ends_with('\n') || answer.ends_with('\r')) answer.remove_suffix(1);
+  return "<code>" + html_text(answer) + "</code>";
+}
+
 std::string listing_line(const RankedPattern& pattern, std::int32_t core_size) {
   std::string line = format_best_line(pattern.pairs, pattern.entry->score, core_size);
   if (line.ends_with('\n')) line.pop_back();
@@ -119,16 +131,21 @@ void add_facts(std::string& page, const RunSetup& run, const SearchFacts& facts)
   for (int g = 0; g < run.generator_count; ++g) {
     const Generator& generator = run.generators[static_cast<std::size_t>(g)];
     add(page, format("<tr><th scope=\"row\">Bomber %d</th><td>", g + 1));
-    // The first bomber's offset is always 0 and never asked for.
+    // The dialog asks the core and target sizes, then each bomber's step, and each further
+    // bomber's offset before it; the first bomber's offset is always 0 and never asked for.
+    const auto at = static_cast<std::size_t>(2 * g);
     if (g > 0) {
       add(page, "offset " +
-                    answer(generator.offset_init, generator.offset_cond, generator.offset_step) +
+                    typed_answer(facts.answers, at + 1)
+                        .value_or(answer(generator.offset_init, generator.offset_cond,
+                                         generator.offset_step)) +
                     ", ");
     }
-    add(page,
-        "step " +
-            answer(generator.increment_init, generator.increment_cond, generator.increment_step) +
-            "</td></tr>\n");
+    add(page, "step " +
+                  typed_answer(facts.answers, at + 2)
+                      .value_or(answer(generator.increment_init, generator.increment_cond,
+                                       generator.increment_step)) +
+                  "</td></tr>\n");
   }
   if (facts.slice) {
     add(page, "<tr><th scope=\"row\">Slice</th><td>" + slice_name(*facts.slice) +

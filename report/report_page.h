@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "search/best_table.h"
 #include "search/generator.h"
@@ -16,6 +17,9 @@ struct SearchFacts {
   double seconds = 0;                  // time spent searching, the break prompt's left out
   bool complete = true;          // false when it was stopped, and the ranking is the best so far
   std::optional<Slice> slice{};  // the slice whose ranking this is; none for the whole search
+  // The dialog's answers as the player typed them, one a line: the bombers' are shown so. Without
+  // them, each bomber's texts are shown as the search read them.
+  std::vector<std::string> answers{};
 };
 
 // How much the page draws, so that every page stays small and is written within seconds,

@@ -117,13 +117,13 @@ std::string StretchChart::svg() const {
                   at, top, at, bottom, at, bottom + 18, with_commas(bombs).c_str());
     svg += buffer;
   }
+  // A logarithmic axis has no 0: its lowest decade is a stretch of 1.
   for (std::int64_t stretch = 1; stretch <= core_size_; stretch *= 10) {
-    const std::int64_t shown = stretch == 1 ? 0 : stretch;
-    const int at = y(shown);
+    const int at = y(stretch);
     std::snprintf(buffer, sizeof buffer,
                   "<line class=\"grid\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
                   "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n",
-                  left, at, right, at, left - 6, at + 4, with_commas(shown).c_str());
+                  left, at, right, at, left - 6, at + 4, with_commas(stretch).c_str());
     svg += buffer;
   }
   std::snprintf(buffer, sizeof buffer,

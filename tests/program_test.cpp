@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "search/slice.h"
 #include "tests/run_program.h"
 
 namespace bombsight {
@@ -424,6 +425,59 @@ TEST_F(ReportOption, ACompleteStateWritesItsPage) {
   EXPECT_NE(page.find("<th scope=\"row\">Candidates tried</th><td>299</td>"), std::string::npos);
   EXPECT_NE(page.find("The search is complete"), std::string::npos);
   EXPECT_EQ(occurrences(page, "<figure class=\"pattern\""), 20u);
+}
+
+// What the page says of the search it ranks: the whole search or a slice of it, complete or
+// stopped, kept in a state or not; a slice's page counts the slice's own candidates and never
+// claims that the search is complete.
+TEST_F(ReportOption, TellsTheFactsOfTheSearchItRanks) {
+  constexpr std::uint64_t candidates = 299;  // markup_dialog's
+  const struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool stopped;
+    std::optional<Slice> slice;
+    const char* says;
+  } cases[] = {
+      {"whole", {}, false, std::nullopt, "The search is complete"},
+      {"whole, kept", {"--state", "run.state"}, false, std::nullopt, "The search is complete"},
+      {"slice", {"--slice", "1/3"}, false, Slice{1, 3}, "This is the ranking of slice 1/3"},
+      {"slice, kept",
+       {"--slice", "2/3", "--state", "run.state"},
+       false,
+       Slice{2, 3},
+       "This is the ranking of slice 2/3"},
+      {"stopped", {}, true, std::nullopt, "The best so far: the search was stopped"},
+      {"stopped slice", {"--slice", "3/3"}, true, Slice{3, 3}, "The best so far of slice 3/3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path("run.state"));
+    ProgramLimits limits;
+    limits.arguments = {"--report", path("best.html")};
+    for (const std::string& argument : c.arguments) {
+      limits.arguments.push_back(argument == "run.state" ? path(argument) : argument);
+    }
+    std::string dialog = markup_dialog;
+    if (c.stopped) {
+      // Endless, broken into and quit.
+      dialog = "1000\n\na=1,1,a=a+1\n\nq\n";
+      limits.interrupt_after_seconds = 0.5;
+    }
+    ASSERT_EQ(run_program(BOMBSIGHT_BINARY, dialog, limits).status, 0);
+    const std::string page = read_file(path("best.html"));
+    EXPECT_NE(page.find(c.says), std::string::npos);
+    EXPECT_EQ(page.find("The search is complete") != std::string::npos, !c.stopped && !c.slice);
+    EXPECT_EQ(page.find("<th scope=\"row\">Slice</th>") != std::string::npos, c.slice.has_value());
+    EXPECT_EQ(page.find("The slice's ranking") != std::string::npos, c.slice.has_value());
+    if (!c.stopped) {
+      const std::uint64_t tried = c.slice ? share_of(candidates, *c.slice) : candidates;
+      EXPECT_NE(page.find("<th scope=\"row\">Candidates tried</th><td>" + std::to_string(tried) +
+                          "</td>"),
+                std::string::npos)
+          << tried;
+    }
+  }
 }
 
 // However large the core and long the patterns, the page is drawn to bounds it states.

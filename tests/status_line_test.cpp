@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -299,12 +300,25 @@ TEST(StatusLine, LeavesNothingWhenTheTerminalIsResized) {
     std::fclose(file);
   }
   // The dialog from a file, so that the terminal echoes nothing the pipe would not hold.
-  TmuxSession session("'" BOMBSIGHT_BINARY "' --threads 1 < '" + dialog + "'", 100, 50);
+  TmuxSession session("exec '" BOMBSIGHT_BINARY "' --threads 1 < '" + dialog + "'", 100, 50);
   ASSERT_TRUE(session.wait_for(" candidates", 60)) << session.screen();
-  // Each width held until the line has been drawn for it: a terminal resized again between the
-  // program's look at its width and its reading of what the program wrote cannot be told apart.
+  // Each resize comes between two writes of the program, which is stopped meanwhile: what it
+  // wrote before has been shown, and what it writes after is written for the new width. (A
+  // terminal resized between the program's look at its width and its reading of what the program
+  // wrote then cannot be told apart from one resized before the look.)
+  const pid_t program = session.pid();
+  ASSERT_GT(program, 0);
   for (const int width : {20, 33, 100, 16}) {
+    ASSERT_EQ(kill(program, SIGSTOP), 0);
+    for (std::string before = session.rows();;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      const std::string after = session.rows();
+      if (after == before) break;
+      before = after;
+    }
     session.resize(width);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(kill(program, SIGCONT), 0);
     EXPECT_TRUE(drawn_for_width(session, width)) << width << " columns:\n" << session.rows();
   }
   ASSERT_EQ(session.wait_exit(300), 0) << session.screen();

@@ -74,6 +74,10 @@ void TmuxSession::press(std::string_view key) { tmux("send-keys -t run " + quote
 
 void TmuxSession::resize(int width) { tmux("resize-window -t run -x " + std::to_string(width)); }
 
+int TmuxSession::pid() const {
+  return std::atoi(tmux("display-message -p -t run '#{pane_pid}'").c_str());
+}
+
 std::string TmuxSession::rows() const { return tmux("capture-pane -p -t run"); }
 
 std::string TmuxSession::screen() const { return tmux("capture-pane -p -J -S - -E - -t run"); }

@@ -28,6 +28,8 @@ class TmuxSession {
   // Everything the terminal has shown, scrolled off or not, wrapped lines joined and trailing
   // blanks dropped.
   std::string screen() const;
+  // The process id of the program the terminal runs (the shell's, unless it execs the program).
+  int pid() const;
   // The rows the terminal shows now, as they stand, trailing blanks dropped.
   std::string rows() const;
   // Waits until the screen shows `text` at least `times` times; false if `seconds` pass first.

@@ -164,7 +164,8 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_search(const char* dialog, const char
 // The slices' states merged: the whole search's progress lines, and its ranking as the console
 // lists it.
 EMSCRIPTEN_KEEPALIVE const char* bombsight_merge(const char* dialog, const char* states) {
-  const RunSetup run = run_of(dialog);
+  SearchFacts facts;
+  const RunSetup run = run_of(dialog, nullptr, &facts.answers);
   std::optional<std::vector<BestEntry>> arrivals = read_arrivals(states);
   if (!arrivals) return give(R"({"error":"The workers' states cannot be read"})");
   BestTable table{};
@@ -180,14 +181,17 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_merge(const char* dialog, const char*
 // search `complete` or stopped. Empty if memory runs out.
 EMSCRIPTEN_KEEPALIVE const char* bombsight_report(const char* dialog, const char* states,
                                                   double tried, double seconds, int complete) {
-  const RunSetup run = run_of(dialog);
+  SearchFacts facts;
+  const RunSetup run = run_of(dialog, nullptr, &facts.answers);
   std::optional<std::vector<BestEntry>> arrivals = read_arrivals(states);
   if (!arrivals) return give("");
   try {
     BestTable table{};
     MemoryOutput progress;
     merge_arrivals(std::move(*arrivals), run.generator_count, run.core_size, table, progress.get());
-    const SearchFacts facts{static_cast<std::uint64_t>(tried), seconds, complete != 0};
+    facts.candidates_tried = static_cast<std::uint64_t>(tried);
+    facts.seconds = seconds;
+    facts.complete = complete != 0;
     return give(report_page(run, table, facts));
   } catch (const std::bad_alloc&) {
     return give("");
