@@ -52,6 +52,9 @@ void KeptSearch::install() {
   install_stop_hook([](int) {
     if (installed != nullptr) installed->save();
   });
+  // Saved at once: a run killed before its first periodic save, as a batch system or a lost
+  // connection kills one, still leaves the state that the same command goes on from.
+  if (!complete_) save();
 }
 
 void KeptSearch::checkpoint() {

@@ -14,8 +14,8 @@
 namespace bombsight {
 
 // A search whose state is kept in a file, so that the same command goes on with it later: saved
-// every five seconds of search, at the break prompt, at the end of the search (marked complete)
-// and before a stop signal ends the program. One per program: the
+// as it starts, every five seconds of search, at the break prompt, at the end of the search
+// (marked complete) and before a stop signal ends the program. One per program: the
 // checkpoints and the stop hook reach it through install().
 class KeptSearch {
  public:
@@ -29,7 +29,8 @@ class KeptSearch {
   KeptSearch& operator=(const KeptSearch&) = delete;
   ~KeptSearch();
 
-  // Makes this the search that the checkpoints and the stop signals save.
+  // Makes this the search that the checkpoints and the stop signals save, and saves it unless it
+  // is complete.
   void install();
 
   // What the search goes on from and keeps up to date.
