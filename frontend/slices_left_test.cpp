@@ -63,7 +63,7 @@ TEST(SlicesLeft, NamesEveryUnfinishedAndMissingSliceWithHowFarItCame) {
        "  slice 1/2: 100% (488 of 488 candidates), 1 h spent, in s1.state;\n"
        "    'bombsight --slice 1/2 --state s1.state' with the same answers continues it"},
       {"files named otherwise: the missing slice's file is not guessed",
-       {slice_file("first.state", 1, 2, 300, 1'500, false)},
+       {slice_file("first.state", 1, 2, 300, 2'900, false)},
        1000,
        "2 of the 2 slices of the search in first.state are not complete:\n"
        "  slice 1/2: 35% (172 of 488 candidates), 2 s spent, in first.state;\n"
