@@ -18,6 +18,7 @@ if [[ $(id -u) != 0 ]]; then
   exit 1
 fi
 accounts=(bombsight-node1 bombsight-node2)
+homes=()
 work=$(mktemp -d /tmp/bombsight-cluster.XXXXXX)
 chmod 755 "$work"
 started=()
@@ -87,6 +88,7 @@ for account in "${accounts[@]}"; do
   # A locked account may not log in even with a key; '*' has no password and is not locked.
   usermod -p '*' "$account"
   home=$(getent passwd "$account" | cut -d: -f6)
+  homes+=("$home")
   mkdir -p "$home"
   find "$home" -mindepth 1 -delete
   mkdir -p "$home/.ssh" "$home/.local/bin"
@@ -136,6 +138,9 @@ Host *
 EOF
 export PARALLEL_SSH="ssh -F $work/ssh_config"
 wait_for 20 sshd $PARALLEL_SSH node1 true
+start=$(date +%s%N)
+for _ in 1 2 3 4 5; do $PARALLEL_SSH node1 true; done
+echo "an ssh login takes $((($(date +%s%N) - start) / 5000000)) ms"
 for node in node1 node2; do
   where=$($PARALLEL_SSH "$node" 'command -v bombsight')
   [[ $where == */.local/bin/bombsight ]] || {
@@ -220,7 +225,7 @@ new_search() {
 }
 
 # A search of a few seconds a slice, for slices killed on their way.
-longer=$'\n\na=1,a<201,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n'
+longer=$'\n\na=1,a<401,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n'
 
 ssh_recipes() {
   local start=$SECONDS
@@ -251,17 +256,21 @@ ssh_recipes() {
   (
     new_search "$longer"
     (
+      # Once it has saved its state, which it does as it starts.
       for _ in $(seq 600); do
-        pid=$(ps -u "${accounts[0]},${accounts[1]}" -o pid=,args= |
-          awk '/bombsight --slice 3\/4 / { print $1; exit }')
-        if [[ -n $pid ]]; then sleep 0.3; kill -KILL "$pid"; exit; fi
-        sleep 0.05
+        pid=$(pgrep -u "${accounts[0]},${accounts[1]}" -f -- '^bombsight --slice 3/4 ' || true)
+        if [[ -n $pid ]] && { compgen -G "${homes[0]}/.parallel/tmp/*/slice3.state" ||
+          compgen -G "${homes[1]}/.parallel/tmp/*/slice3.state"; }; then
+          kill -KILL "$pid" && exit
+        fi
+        sleep 0.02
       done
-    ) &
+      exit 1
+    ) >/dev/null &
     killer=$!
     status=0
     eval "$over_ssh" 2>/dev/null || status=$?
-    wait "$killer"
+    wait "$killer" || fail "slice 3 ended before it could be killed"
     ((status == 1)) || fail "with slice 3 killed, parallel's status is $status, not 1"
     [[ -f slice3.state ]] || fail "slice 3, killed, brought back no state"
     report=$(eval "$merge" 2>&1) && fail "the merge of a killed slice succeeded"
