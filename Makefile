@@ -21,8 +21,8 @@ needs-%:
 # The package installs must not run side by side.
 .NOTPARALLEL:
 
-.PHONY: all run test test-sanitize windows test-windows web test-web package test-package bench \
-  install fuzz clean
+.PHONY: all run test test-sanitize test-cluster windows test-windows web test-web package \
+  test-package bench install fuzz clean
 
 all: needs-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -39,6 +39,12 @@ test-sanitize: needs-test-sanitize
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE package
+
+# The README's recipes for one search on many machines, word for word, on a real sshd with two
+# accounts and a real one-node Slurm, all started on 127.0.0.1 and stopped again by the test: every
+# merge against the whole search, byte for byte. As root: it makes the accounts and starts sshd.
+test-cluster: needs-test-cluster all
+	bash tests/cluster_test.sh $(BUILD)/bombsight README.md
 
 # bombsight.exe, a 64-bit Windows console program, cross-built with MinGW-w64; bombsight-model.exe
 # beside it for the comparison tests. Its zip goes beside the Linux packages.

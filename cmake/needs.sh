@@ -17,6 +17,10 @@ needs_of() {
     # status line is watched on a terminal that tmux resizes.
     test | test-sanitize) needs_of build; echo parallel:parallel rsync:rsync chromium:chromium \
       tidy:tidy nodejs:node tmux:tmux ;;
+    # A real sshd and a one-node Slurm, with munge for its credentials, for the recipes.
+    test-cluster) needs_of build; echo parallel:parallel rsync:rsync openssh-server:sshd \
+      openssh-client:ssh slurm-wlm:slurmctld slurmd:slurmd slurmctld:slurmctld \
+      slurm-client:sbatch munge:munged procps:pgrep ;;
     bench) needs_of build; echo libbenchmark-dev ;;
     fuzz) echo clang:clang++ libclang-rt-14-dev cmake:cmake make:make ;;
     windows) echo cmake:cmake make:make g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix \

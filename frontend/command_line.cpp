@@ -46,7 +46,8 @@ constexpr std::array options{
              line.action = CommandLine::Action::version;
              return std::string();
            }},
-    Option{0, "threads", "N", false, "score on N threads in all (1 to 1024; default: one per core)",
+    Option{0, "threads", "N", false,
+           "score on N threads in all, 1 to 1024 (default: one per usable CPU)",
            [](CommandLine& line, std::string_view value) {
              const std::optional<int> threads = whole_number<int>(value);
              if (!threads || *threads < 1 || *threads > most_threads) {

@@ -15,7 +15,7 @@ namespace bombsight {
 struct CommandLine {
   enum class Action { run, help, version, merge };
   Action action = Action::run;
-  int threads = 0;  // threads that score in all; 0 for one per core
+  int threads = 0;  // threads that score in all; 0 for one per CPU it may use
   std::optional<Slice> slice;
   std::optional<std::string> state_file;
   std::optional<std::string> report_file;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/output.h"
+#include "frontend/slices_left.h"
 #include "frontend/state_option.h"
 #include "search/merge_arrivals.h"
 #include "search/merge_check.h"
@@ -28,7 +29,10 @@ std::string difference_from(const SliceFile& file, const SliceFile& first) {
     return other + "it is cut into " + std::to_string(slice.slice.count) + " slices, not " +
            std::to_string(first_slice.slice.count);
   }
-  if (slice.block != first_slice.block || file.state.candidates != first.state.candidates) {
+  // Complete slices have all tried every candidate of the whole search.
+  const bool both_complete = file.state.complete && first.state.complete;
+  if (slice.block != first_slice.block ||
+      (both_complete && file.state.candidates != first.state.candidates)) {
     return other + "it was cut otherwise";
   }
   return "";
@@ -42,11 +46,6 @@ std::string merge_refusal(std::span<const SliceFile> files) {
     if (const std::string why = dealing_difference(*file.state.slice); !why.empty()) {
       return file.path + " " + why;
     }
-    if (!file.state.complete) {
-      const std::string slice = slice_name(file.state.slice->slice);
-      return file.path + " holds slice " + slice + ", which is not complete: 'bombsight --slice " +
-             slice + " --state " + file.path + "' with the same answers continues it";
-    }
   }
   const SliceFile& first = files.front();
   std::map<std::uint32_t, const SliceFile*> by_number;
@@ -58,14 +57,11 @@ std::string merge_refusal(std::span<const SliceFile> files) {
              slice_name(file.state.slice->slice);
     }
   }
-  const std::uint32_t count = first.state.slice->slice.count;
-  for (std::uint32_t number = 1; number <= count; ++number) {
-    if (!by_number.contains(number)) {
-      return "slice " + slice_name(Slice{number, count}) + " of the search in " + first.path +
-             " is missing";
-    }
-  }
-  return "";
+  // Where the search stands, while any slice is still to finish or to start.
+  const bool all_done =
+      by_number.size() == first.state.slice->slice.count &&
+      std::ranges::all_of(files, [](const SliceFile& f) { return f.state.complete; });
+  return all_done ? "" : slices_left(files, whole_search_size(first.run));
 }
 
 RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestTable& table,

@@ -24,7 +24,8 @@ struct SliceFile {
 
 // Why the slices' states cannot be merged into their whole search, as the line on standard error
 // says it (without "bombsight: " and the line's end); empty if they can. They can when they are the
-// complete states of all the slices of one search, each once, in any order.
+// complete states of all the slices of one search, each once, in any order. While some slices of
+// one search are unfinished or missing, it is where the search stands (slices_left()).
 std::string merge_refusal(std::span<const SliceFile> files);
 
 // What `bombsight --merge FILE...` prints: the whole search's progress lines, "The best:" and its

@@ -165,7 +165,12 @@ std::optional<RunOutcome> Run::search() {
   const std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
   if (!core) return RunOutcome{.end = RunEnd::no_core_memory};
 
-  if (kept_) install_stop_hook(stop_signal_came);
+  if (kept_) {
+    install_stop_hook(stop_signal_came);
+    // Saved before anything is said of the search: a run killed at once, as a batch system or a
+    // lost connection kills one, still leaves the state that the same command goes on from.
+    if (!kept_->complete()) kept_->save();
+  }
   install_break_hook(break_key_pressed);
   write_text(stdout, "Hit ^C to see the best so far\n");
   searching_ = true;

@@ -16,6 +16,7 @@
 #include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 #include "search/scoring_pool.h"
+#include "search/usable_cpus.h"
 
 namespace bombsight {
 namespace {
@@ -82,8 +83,7 @@ class ParallelSearch {
  private:
   static int worker_count(int threads) {
     // The search thread scores too whenever it would wait.
-    if (threads > 0) return threads - 1;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+    return (threads > 0 ? threads : usable_cpus()) - 1;
   }
 
   // The first generator's step as a cell of the core, and that of the candidate's mirror image.

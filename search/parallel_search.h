@@ -17,8 +17,8 @@ namespace bombsight {
 // up (no memory or no threads for them). Once under way it throws what the search thread or a
 // worker ran into, the workers stopped, and what is on `out` then is what the whole search
 // would have written up to there. `threads` score in all, the calling thread among them; 0
-// stands for one per core. The search starts where `progress` says, and keeps it up to date. With
-// `share`, only its slice's candidates are scored, as search() says.
+// stands for one per CPU that the process may run on. The search starts where `progress` says, and
+// keeps it up to date. With `share`, only its slice's candidates are scored, as search() says.
 std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
                                                         std::FILE* out, int threads,
                                                         SearchProgress& progress,

@@ -17,9 +17,11 @@
 namespace bombsight {
 
 // A search whose state is kept in a file, so that the same command goes on with it later: saved
-// every five seconds of search, at the break prompt, at the end of the search (marked complete)
-// and, through save(), whenever the run must keep it (at a quit, before a stop signal ends the
-// program). It follows the search as one of its observers.
+// before its search starts (so that a run killed before its first periodic
+// save, as a batch system or a lost connection kills one, still leaves the state that the same
+// command goes on from), every five seconds of search, at the break prompt, at the end of the
+// search (marked complete) and, through save(), whenever the run must keep it (at a quit, before a
+// stop signal ends the program). It follows the search as one of its observers.
 class KeptSearch final : public SearchObserver {
  public:
   // The search of `run`, asked with `answers`, going on from `resumed` if given (which

@@ -24,4 +24,11 @@ std::string with_thousands(std::uint64_t value);
 // "7 min left", "2 h 5 min left", "3 days 4 h left".
 std::string time_left_text(double seconds);
 
+// The same time without "left", for a time spent too: "7 min", "2 h 5 min".
+std::string rough_time_text(double seconds);
+
+// How much of `total` (above 0) `tried` is, in whole percent rounded down, so that 100 never shows
+// before the end.
+std::uint64_t percent_done(std::uint64_t tried, std::uint64_t total);
+
 }  // namespace bombsight

@@ -270,6 +270,50 @@ TEST_F(StateTest, StoppedInAnyWayAndContinuedItLosesNothing) {
   kill_after_a_periodic_save(search, file("killed.state"));
 }
 
+// Killed as soon as it starts, long before its first periodic save, as a batch system or a lost
+// connection kills a run, a search has left its state all the same, and the same command goes on
+// from its start: a whole search and a slice alike.
+TEST_F(StateTest, KilledAtItsStartItLeavesAStateToGoOnFrom) {
+  if (on_wine) GTEST_SKIP() << "Wine gives a Windows program no kill signal to send at a moment";
+  const Search search{200};
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;  // beside --state
+    std::string continuing;              // the start of what the continued run says
+  };
+  const Case cases[] = {
+      {"a whole search", {}, "bombsight: continuing the search saved in "},
+      {"a slice", {"--slice", "2/3"}, "bombsight: continuing slice 2/3 of the search saved in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramLimits plain = keeping("");
+    plain.arguments = c.arguments;
+    const ProgramResult whole = run_program(BOMBSIGHT_BINARY, search.dialog(), plain);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    const std::string state = file(std::string(c.name) + ".state");
+    ProgramLimits limits = keeping(state);
+    limits.arguments.insert(limits.arguments.begin(), c.arguments.begin(), c.arguments.end());
+    ProgramLimits killing = limits;
+    killing.while_running = [](pid_t pid, const std::string& out) {
+      if (out.find(hit_break) != std::string::npos) kill(pid, SIGKILL);
+    };
+    const ProgramResult killed = run_program(BOMBSIGHT_BINARY, search.dialog(), killing);
+    ASSERT_EQ(killed.signal, SIGKILL) << "the search ended before it was killed";
+    const Saved saved{fs::path(state)};
+    ASSERT_TRUE(saved.exists);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_EQ(saved.candidates, 0u);
+
+    const ProgramResult continued = run_program(BOMBSIGHT_BINARY, search.dialog(), limits);
+    EXPECT_EQ(continued.status, 0);
+    EXPECT_EQ(continued.out, whole.out);
+    EXPECT_TRUE(continued.err.starts_with(c.continuing + state + ": 0 candidates tried in 0 s"))
+        << continued.err;
+  }
+}
+
 // An input that is empty from the start stands for the saved answers, and a complete state shows
 // its ranking at once.
 TEST_F(StateTest, EmptyInputStandsForTheSavedAnswers) {

@@ -5,11 +5,12 @@
 //   FAIL_ALLOCATION=k        the k-th allocation fails, and only that one
 //   FAIL_ALLOCATIONS_FROM=k  the k-th allocation and every one after it fail
 //   FAIL_THREAD=k            the k-th pthread_create() fails with EAGAIN
-//   PRETEND_CPUS=n           the system says it has n processors
+//   PRETEND_CPUS=n           the process may run on n processors
 //   COUNT_ALLOCATIONS_TO=f   the number of allocations is written to file f at a normal exit
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -110,9 +111,17 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
   return create(thread, attributes, start, argument);
 }
 
-// What std::thread::hardware_concurrency() asks.
-int get_nprocs() {
-  return pretend_cpus > 0 ? pretend_cpus : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+// What the search asks for the CPUs that it may run on: the first n, when pretending.
+int sched_getaffinity(pid_t pid, std::size_t size, cpu_set_t* mask) {
+  if (pretend_cpus > 0) {
+    CPU_ZERO_S(size, mask);
+    for (int cpu = 0; cpu < pretend_cpus; ++cpu)
+      CPU_SET_S(static_cast<std::size_t>(cpu), size, mask);
+    return 0;
+  }
+  using Get = int (*)(pid_t, std::size_t, cpu_set_t*);
+  static const auto get = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "sched_getaffinity"));
+  return get(pid, size, mask);
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,18 +220,10 @@ TEST_F(SliceTest, RefusesWhatIsNotOneWholeSearch) {
   const std::string copy = file("copy.state");
   fs::copy_file(s1, copy);
   std::string text = read_file(s1);
-  text[text.find("search complete") + 7] = 'C';
+  // A byte changed in the state's head, which every later record of a slice's log builds on.
+  text[text.find("milliseconds") + 1] = 'I';
   const std::string damaged = file("damaged.state");
   write_file(damaged, text);
-  // A slice that quit at the break prompt, at once: its state is not complete.
-  const std::string running = file("running.state");
-  ProgramResult quit =
-      run_slice("\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1\na\nq\n", 1, 3, "running.state", [] {
-        ProgramLimits limits = with_arguments({});
-        limits.interrupt_after_seconds = 0.2;
-        return limits;
-      }());
-  ASSERT_EQ(quit.status, 0) << quit.err;
 
   struct Refusal {
     std::vector<std::string> files;
@@ -243,13 +236,11 @@ TEST_F(SliceTest, RefusesWhatIsNotOneWholeSearch) {
            "\"c=1,c<300,c=c+1\""},
       {{s1, s2, s3, halves},
        halves + " is not a slice of the search in " + s1 + ": it is cut into 2 slices, not 3"},
-      {{s1, s3}, "slice 2/3 of the search in " + s1 + " is missing"},
+      {{s1, s3},
+       "1 of the 3 slices of the search in " + s1 + " is not complete:\n  slice 2/3: missing;\n" +
+           "    'bombsight --slice 2/3 --state " + file("slice2.state") +
+           "' with the same answers starts it"},
       {{s1, s2, copy, s3}, s1 + " and " + copy + " both hold slice 1/3"},
-      {{s2, running, s3},
-       running +
-           " holds slice 1/3, which is not complete: 'bombsight --slice 1/3 "
-           "--state " +
-           running + "' with the same answers continues it"},
       {{s2, damaged, s3}, damaged + " is corrupted (its checksum does not match what it holds)"},
       {{whole}, whole + " holds a whole search, not a slice of one"},
       {{s1, file("none.state")}, "cannot read " + file("none.state") + ": no such file"},
@@ -260,6 +251,45 @@ TEST_F(SliceTest, RefusesWhatIsNotOneWholeSearch) {
     EXPECT_EQ(merged.out, "") << refusal.message;
     EXPECT_EQ(merged.err, "bombsight: cannot merge: " + refusal.message + "\n");
   }
+}
+
+// While slices run, the merge tells where the whole search stands, and how to go on with each
+// slice not complete: one killed as it started, one stopped on its way, one not started.
+TEST_F(SliceTest, TellsWhereASplitSearchStands) {
+  if (on_wine) GTEST_SKIP() << "a stop signal cannot reach a Windows program under Wine";
+  // 265,600 candidates in 4,150 blocks: 88,576 to slice 1, 88,512 to each of the others.
+  const std::string dialog = "\n\na=1,a<201,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
+  ProgramLimits killed_at_start = with_arguments({});
+  killed_at_start.while_running = [](pid_t pid, const std::string& out) {
+    if (out.find("Hit ^C") != std::string::npos) kill(pid, SIGKILL);
+  };
+  ASSERT_EQ(run_slice(dialog, 1, 3, "slice1.state", killed_at_start).signal, SIGKILL);
+  ProgramLimits stopped = with_arguments({});
+  stopped.interrupt_after_seconds = 0.5;
+  stopped.interrupt_signal = SIGTERM;
+  ASSERT_EQ(run_slice(dialog, 3, 3, "slice3.state", stopped).signal, SIGTERM);
+
+  const ProgramResult merged = merge({file("slice3.state"), file("slice1.state")});
+  EXPECT_EQ(merged.status, 1);
+  EXPECT_EQ(merged.out, "");
+  const auto slice = [&](int number) { return file("slice" + std::to_string(number) + ".state"); };
+  const auto command = [&](int number) {
+    return "'bombsight --slice " + std::to_string(number) + "/3 --state " + slice(number) +
+           "' with the same answers ";
+  };
+  const std::string report =
+      "bombsight: cannot merge: 3 of the 3 slices of the search in " + slice(3) +
+      " are not complete:\n"
+      "  slice 1/3: 0% (0 of 88,576 candidates), 0 s spent, in " +
+      slice(1) + ";\n    " + command(1) + "continues it\n  slice 2/3: missing;\n    " + command(2) +
+      "starts it\n  slice 3/3: ";
+  ASSERT_TRUE(merged.err.starts_with(report)) << merged.err;
+  // How far the stopped slice came depends on the machine's speed.
+  const std::string rest = merged.err.substr(report.size());
+  const std::regex stopped_slice(
+      "[0-9]{1,2}% \\([0-9,]+ of 88,512 candidates\\), [0-9]+ s spent, in " + slice(3) + ";\n    " +
+      command(3) + "continues it\n");
+  EXPECT_TRUE(std::regex_match(rest, stopped_slice)) << rest;
 }
 
 // A state goes on only as the slice it holds.
