@@ -7,6 +7,8 @@
 #include <optional>
 #include <system_error>
 
+#include "text/numbers.h"
+
 namespace bombsight {
 namespace {
 
@@ -26,14 +28,6 @@ struct Option {
 // A bound on --threads that no machine reaches, so that a slip of the finger cannot ask for
 // millions of threads.
 constexpr int most_threads = 1024;
-
-template <typename Number>
-std::optional<Number> whole_number(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 constexpr std::array options{
     Option{'h', "help", "", false, "show this help and exit",

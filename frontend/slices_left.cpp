@@ -8,6 +8,8 @@
 #include "search/enumerate_candidates.h"
 #include "search/slice.h"
 #include "status/status_text.h"
+#include "text/durations.h"
+#include "text/numbers.h"
 
 namespace bombsight {
 namespace {
@@ -73,7 +75,7 @@ std::string slices_left(std::span<const SliceFile> files, std::optional<std::uin
     const std::uint64_t share = total ? share_of(*total, slice) : 0;
     lines += "\n  slice " + slice_name(slice) + ": " +
              progress(share_of(state.candidates, slice), share) + ", " +
-             rough_time_text(static_cast<double>(state.milliseconds / 1000)) + " spent, in " +
+             rough_duration_text(static_cast<double>(state.milliseconds / 1000)) + " spent, in " +
              found->second->path + ";\n    " + command(slice, found->second->path) +
              " with the same answers continues it";
   }

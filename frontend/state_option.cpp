@@ -12,28 +12,16 @@
 #include "state/quoted_text.h"
 #include "state/read_state.h"
 #include "state/state_file.h"
+#include "text/durations.h"
+#include "text/loop_answer.h"
 
 namespace bombsight {
 namespace {
 
-// A generator's answer as the player could have typed it: one text, or the loop's three.
-std::string answer_of(const ExpressionText& init, const ExpressionText& cond,
+// A generator's answer as the player could have typed it, quoted as the messages quote it.
+std::string answer_of(const ExpressionText& start, const ExpressionText& condition,
                       const ExpressionText& step) {
-  std::string answer = init.data();
-  if (std::strcmp(cond.data(), "0") != 0 || std::strcmp(step.data(), "0") != 0) {
-    answer += std::string(",") + cond.data() + "," + step.data();
-  }
-  if (answer.ends_with('\n')) answer.pop_back();
-  return quoted_text(answer);
-}
-
-std::string duration_of(std::int64_t milliseconds) {
-  const std::int64_t seconds = milliseconds / 1000;
-  if (seconds < 60) return std::to_string(seconds) + " s";
-  if (seconds < 3600) {
-    return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
-  }
-  return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min";
+  return quoted_text(loop_answer(start.data(), condition.data(), step.data()));
 }
 
 }  // namespace
@@ -159,8 +147,8 @@ std::string continuing_line(const std::string& path, const SearchState& state) {
     candidates = share_of(candidates, state.slice->slice);
     search = "slice " + slice_name(state.slice->slice) + " of the search";
   }
-  const std::string tried =
-      std::to_string(candidates) + " candidates tried in " + duration_of(state.milliseconds);
+  const std::string tried = std::to_string(candidates) + " candidates tried in " +
+                            rough_duration_text(static_cast<double>(state.milliseconds) / 1000);
   if (state.complete)
     return "bombsight: " + search + " saved in " + path + " is complete: " + tried + "\n";
   return "bombsight: continuing " + search + " saved in " + path + ": " + tried + " so far\n";

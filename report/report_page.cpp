@@ -12,10 +12,12 @@
 #include "report/core_picture.h"
 #include "report/empty_stretch.h"
 #include "report/html_text.h"
-#include "report/page_numbers.h"
 #include "report/png_image.h"
 #include "report/stretch_chart.h"
 #include "score/core_math.h"
+#include "text/durations.h"
+#include "text/loop_answer.h"
+#include "text/numbers.h"
 
 namespace bombsight {
 namespace {
@@ -75,23 +77,11 @@ std::string format(const char* layout, auto... values) {
   return text;
 }
 
-// A text of the dialog as the player typed it, without the line feed that ended its line.
-std::string typed(const ExpressionText& text) {
-  std::string_view typed_text(text.data());
-  if (typed_text.ends_with('\n')) typed_text.remove_suffix(1);
-  return html_text(typed_text);
-}
-
-// An answer of the dialog: one text, or the loop's three as they are written.
+// A bomber's texts as the search read them, which the answers as typed are shown in place of.
 std::string answer(const ExpressionText& init, const ExpressionText& condition,
                    const ExpressionText& step) {
-  // A single value is stored with "0" for condition and step, which a loop written so means too.
-  if (std::string_view(condition.data()) == "0" && std::string_view(step.data()) == "0") {
-    return "<code>" + typed(init) + "</code>";
-  }
-  return "<code>" + typed(init) + ',' + typed(condition) + ',' + typed(step) + "</code>";
+  return "<code>" + html_text(loop_answer(init.data(), condition.data(), step.data())) + "</code>";
 }
-
 // The answer at `at` among the dialog's, as typed, without its line's end; nothing if there is
 // none.
 std::optional<std::string> typed_answer(const std::vector<std::string>& answers, std::size_t at) {
@@ -117,16 +107,16 @@ std::string swatch(std::size_t rank) {
 }
 
 std::string closed_text(const RankedPattern& pattern) {
-  if (pattern.closed_after > 0) return with_commas(pattern.closed_after) + " bombs";
+  if (pattern.closed_after > 0) return with_thousands(pattern.closed_after) + " bombs";
   if (pattern.drawn == pattern.length) return "never";
-  return "not within " + with_commas(pattern.drawn) + " bombs";
+  return "not within " + with_thousands(pattern.drawn) + " bombs";
 }
 
 void add_facts(std::string& page, const RunSetup& run, const SearchFacts& facts) {
   add(page, "<h2>The search</h2>\n<table class=\"facts\">\n");
-  add(page, "<tr><th scope=\"row\">Core size</th><td>" + with_commas(run.core_size) +
+  add(page, "<tr><th scope=\"row\">Core size</th><td>" + with_thousands(run.core_size) +
                 " cells</td></tr>\n");
-  add(page, "<tr><th scope=\"row\">Target size</th><td>" + with_commas(run.target_size) +
+  add(page, "<tr><th scope=\"row\">Target size</th><td>" + with_thousands(run.target_size) +
                 " cells</td></tr>\n");
   for (int g = 0; g < run.generator_count; ++g) {
     const Generator& generator = run.generators[static_cast<std::size_t>(g)];
@@ -152,7 +142,7 @@ void add_facts(std::string& page, const RunSetup& run, const SearchFacts& facts)
                   ": its share alone was searched</td></tr>\n");
   }
   add(page, "<tr><th scope=\"row\">Candidates tried</th><td>" +
-                with_commas(static_cast<std::int64_t>(facts.candidates_tried)) + "</td></tr>\n");
+                with_thousands(static_cast<std::int64_t>(facts.candidates_tried)) + "</td></tr>\n");
   add(page, "<tr><th scope=\"row\">Time spent</th><td id=\"time-spent\">" +
                 duration_text(facts.seconds) + "</td></tr>\n</table>\n");
 }
@@ -174,7 +164,7 @@ void add_ranking(std::string& page, const std::vector<RankedPattern>& patterns,
     add(page, format("<tr><td class=\"number\"><a href=\"#pattern-%zu\">%zu</a></td><td>", rank + 1,
                      rank + 1));
     add(page, listing_line(pattern, core_size) + "</td><td class=\"number\">" +
-                  with_commas(pattern.entry->score) + "</td><td class=\"number\">" +
+                  with_thousands(pattern.entry->score) + "</td><td class=\"number\">" +
                   closed_text(pattern) + "</td><td>" + swatch(rank) + "</td></tr>\n");
   }
   add(page, "</tbody>\n</table>\n");
@@ -203,7 +193,7 @@ std::string shade_legend(std::int64_t scale) {
   legend +=
       "</linearGradient></defs><rect width=\"160\" height=\"14\" fill=\"url(#shade-ramp)\"/>"
       "</svg>";
-  return "<span>first bomb</span> " + legend + " <span>bomb " + with_commas(scale) +
+  return "<span>first bomb</span> " + legend + " <span>bomb " + with_thousands(scale) +
          " and later</span>";
 }
 
@@ -224,10 +214,10 @@ void add_patterns(std::string& page, const RunSetup& run,
       "<h2>Where and when the bombs fall</h2>\n<p>Each picture is the core as a core "
       "display shows it: cell 0 at the top left, ");
   if (layout.cells_per_dot == 1) {
-    add(page, with_commas(layout.columns) + " cells to a row. Each cell is shaded by the bomb");
+    add(page, with_thousands(layout.columns) + " cells to a row. Each cell is shaded by the bomb");
   } else {
-    add(page, "rows of " + with_commas(layout.columns) + " dots, each dot standing for " +
-                  with_commas(layout.cells_per_dot) +
+    add(page, "rows of " + with_thousands(layout.columns) + " dots, each dot standing for " +
+                  with_thousands(layout.cells_per_dot) +
                   " cells in a row. Each dot is shaded by the first bomb on any of its cells,");
   }
   add(page,
@@ -258,17 +248,17 @@ void add_patterns(std::string& page, const RunSetup& run,
       add(page, format("<circle cx=\"%d.5\" cy=\"%d.5\" r=\"%.2f\" stroke-width=\"%.2f\">"
                        "<title>bomber %zu starts at cell %s</title></circle>",
                        place.column, place.row, 7.0 / pixels, 2.5 / pixels, g + 1,
-                       with_commas(start).c_str()));
+                       with_thousands(start).c_str()));
     }
     add(page, "</svg></div>\n<figcaption><b>" + std::to_string(rank + 1) + ".</b> " +
                   listing_line(pattern, run.core_size) + "<br>score " +
-                  with_commas(pattern.entry->score) + ", core closed after " +
+                  with_thousands(pattern.entry->score) + ", core closed after " +
                   closed_text(pattern) + "<br>");
     if (pattern.drawn == pattern.length) {
-      add(page, "the whole pattern: " + with_commas(pattern.length) + " bombs");
+      add(page, "the whole pattern: " + with_thousands(pattern.length) + " bombs");
     } else {
-      add(page, "drawn to its first " + with_commas(pattern.drawn) + " of " +
-                    with_commas(pattern.length) + " bombs");
+      add(page, "drawn to its first " + with_thousands(pattern.drawn) + " of " +
+                    with_thousands(pattern.length) + " bombs");
     }
     add(page, "</figcaption>\n</figure>\n");
   }

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "report/page_numbers.h"
+#include "text/durations.h"
+#include "text/numbers.h"
 
 namespace bombsight {
 namespace {
@@ -114,7 +115,7 @@ std::string StretchChart::svg() const {
     std::snprintf(buffer, sizeof buffer,
                   "<line class=\"grid\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
                   "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
-                  at, top, at, bottom, at, bottom + 18, with_commas(bombs).c_str());
+                  at, top, at, bottom, at, bottom + 18, with_thousands(bombs).c_str());
     svg += buffer;
   }
   // A logarithmic axis has no 0: its lowest decade is a stretch of 1.
@@ -123,7 +124,7 @@ std::string StretchChart::svg() const {
     std::snprintf(buffer, sizeof buffer,
                   "<line class=\"grid\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
                   "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n",
-                  left, at, right, at, left - 6, at + 4, with_commas(stretch).c_str());
+                  left, at, right, at, left - 6, at + 4, with_thousands(stretch).c_str());
     svg += buffer;
   }
   std::snprintf(buffer, sizeof buffer,
@@ -142,7 +143,7 @@ std::string StretchChart::svg() const {
                   "<text class=\"target\" x=\"%d\" y=\"%d\" text-anchor=\"end\">"
                   "target size %s: below it the core is closed</text>\n",
                   left, at, right - left, bottom - at, left, at, right, at, right - 4, at - 5,
-                  with_commas(target_size_).c_str());
+                  with_thousands(target_size_).c_str());
     svg += buffer;
   }
   std::snprintf(buffer, sizeof buffer,

@@ -3,43 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/durations.h"
+#include "text/numbers.h"
+
 namespace bombsight {
-namespace {
-
-// Whole units, rounded to the nearest; the input is already bounded, so the conversion is exact.
-std::uint64_t rounded(double value) { return static_cast<std::uint64_t>(std::llround(value)); }
-
-}  // namespace
-
-std::string with_thousands(std::uint64_t value) {
-  const std::string digits = std::to_string(value);
-  std::string text;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
-  }
-  return text;
-}
-
-std::string rough_time_text(double seconds) {
-  // Beyond a million years, or not a number at all: the pace is next to nothing.
-  seconds = std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, 3.2e13);
-  if (std::ceil(seconds) < 60) return std::to_string(rounded(std::ceil(seconds))) + " s";
-  const std::uint64_t minutes = rounded(seconds / 60);
-  if (minutes < 60) return std::to_string(minutes) + " min";
-  if (minutes < 24 * 60) {
-    std::string text = std::to_string(minutes / 60) + " h";
-    if (minutes % 60 != 0) text.append(" ").append(std::to_string(minutes % 60)).append(" min");
-    return text;
-  }
-  const std::uint64_t hours = rounded(seconds / 3600);
-  const std::uint64_t days = hours / 24;
-  std::string text = with_thousands(days) + (days == 1 ? " day" : " days");
-  if (hours % 24 != 0) text.append(" ").append(std::to_string(hours % 24)).append(" h");
-  return text;
-}
-
-std::string time_left_text(double seconds) { return rough_time_text(seconds) + " left"; }
+std::string time_left_text(double seconds) { return rough_duration_text(seconds) + " left"; }
 
 std::uint64_t percent_done(std::uint64_t tried, std::uint64_t total) {
   auto percent = static_cast<std::uint64_t>(

@@ -17,15 +17,9 @@ struct StatusFigures {
 // "84,213,000 candidates". The share is rounded down, so 100% never shows before the end.
 std::string status_text(const StatusFigures& figures);
 
-// 84213000 as "84,213,000".
-std::string with_thousands(std::uint64_t value);
-
 // A time to come as a player wants it, no finer than it can be known: "42 s left",
 // "7 min left", "2 h 5 min left", "3 days 4 h left".
 std::string time_left_text(double seconds);
-
-// The same time without "left", for a time spent too: "7 min", "2 h 5 min".
-std::string rough_time_text(double seconds);
 
 // How much of `total` (above 0) `tried` is, in whole percent rounded down, so that 100 never shows
 // before the end.

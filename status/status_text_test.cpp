@@ -33,20 +33,6 @@ TEST(StatusText, Lines) {
   for (const Case& c : cases) EXPECT_EQ(status_text(c.figures), c.text);
 }
 
-TEST(StatusText, Thousands) {
-  const std::vector<std::pair<std::uint64_t, std::string>> cases = {
-      {0, "0"},
-      {7, "7"},
-      {999, "999"},
-      {1000, "1,000"},
-      {65536, "65,536"},
-      {999999, "999,999"},
-      {1000000, "1,000,000"},
-      {18446744073709551615u, "18,446,744,073,709,551,615"},
-  };
-  for (const auto& [value, text] : cases) EXPECT_EQ(with_thousands(value), text);
-}
-
 TEST(StatusText, TimeLeft) {
   const std::vector<std::pair<double, std::string>> cases = {
       {0, "0 s left"},
