@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "files/replace_file_platform.h"
 
@@ -34,6 +36,11 @@ std::string check_whole_file_writable(const std::string& path, Streams streams) 
   FileTarget target;
   if (std::string why = target_for_writing(path, streams, target); !why.empty()) return why;
   if (target.kind == FileTarget::Kind::stream) return check_stream_writable(target.path);
+  // In the C library's words, the same on every platform.
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::path(target.path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!std::filesystem::is_directory(folder, error)) return std::strerror(ENOENT);
   // A name of its own, so that another run's save in progress is never touched.
   std::string temporary;
   NativeFile file = -1;

@@ -34,8 +34,8 @@ HANDLE open_for_writing(const std::string& path) {
 
 std::string create_temporary_beside(const std::string& target, std::string& temporary,
                                     NativeFile& file) {
-  std::string folder = std::filesystem::path(target).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  const std::string folder = parent.empty() ? std::string(1, '.') : parent.string();
   // Creates the file, of a name no other file in the folder has.
   char name[MAX_PATH + 1];
   if (GetTempFileNameA(folder.c_str(), "bst", 0, name) == 0) return last_error_text();

@@ -1,7 +1,12 @@
 #include "search/merge_check.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "score/fast_scorer.h"
 #include "search/enumerate_candidates.h"
@@ -61,6 +66,56 @@ std::string check_slice(const RunSetup& run, const SliceRows& slice) {
   return "";
 }
 
+// Why the first of `entering` whose score is not the exact scorer's is wrong; empty if none is.
+std::string scored_again(const RunSetup& run, const std::vector<const Arrival*>& entering) {
+  const auto generators = static_cast<std::size_t>(run.generator_count);
+  const ScoringTables tables(run.core_size, run.target_size);
+  const ScoreLimit everything;
+  std::vector<std::optional<Score>> scores(entering.size());
+  const unsigned threads =
+      std::clamp<unsigned>(std::thread::hardware_concurrency(), 1,
+                           static_cast<unsigned>(std::max<std::size_t>(entering.size() / 64, 1)));
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failure_lock;
+  const auto score_share = [&] {
+    try {
+      FastScorer scorer(tables);
+      for (std::size_t e; (e = next.fetch_add(256)) < entering.size();) {
+        for (std::size_t i = e; i < std::min(e + 256, entering.size()); ++i) {
+          const auto pairs = std::span<const Pair>(entering[i]->entry->pairs).first(generators);
+          // As the search scores them: a generator that never moves bombs nothing.
+          const bool still = std::any_of(pairs.begin(), pairs.end(),
+                                         [](const Pair& pair) { return pair.increment == 0; });
+          scores[i] = still ? Score{0} : scorer.score(pairs, everything);
+        }
+      }
+    } catch (...) {
+      const std::lock_guard hold(failure_lock);
+      failure = std::current_exception();
+      next = entering.size();
+    }
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(score_share);
+  } catch (const std::system_error&) {
+    // Fewer threads: this one scores the rest.
+  }
+  score_share();
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+  for (std::size_t i = 0; i < entering.size(); ++i) {
+    const BestEntry& entry = *entering[i]->entry;
+    if (scores[i] != entry.score) {
+      return at(*entering[i]->slice, entering[i]->line,
+                "an arrival scored " + std::to_string(entry.score) + ", where its pairs score " +
+                    (scores[i] ? std::to_string(*scores[i]) : std::string("less")));
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string check_merge(const RunSetup& run, std::span<const SliceRows> slices) {
@@ -102,28 +157,18 @@ std::string check_merge(const RunSetup& run, std::span<const SliceRows> slices) 
     if (std::string why = check_slice(run, slice); !why.empty()) return why;
   }
 
-  // Those that enter the merged ranking, scored again: the search printed them, the merge will.
-  const ScoringTables tables(run.core_size, run.target_size);
-  FastScorer scorer(tables);
-  const ScoreLimit everything;
+  // Those that enter the merged ranking, scored again on every core: the search printed them,
+  // the merge will, and a search whose score keeps rising prints millions.
+  std::vector<const Arrival*> entering;
   BestTable table{};
   for (const Arrival& arrival : arrivals) {
     const BestEntry& entry = *arrival.entry;
-    const auto pairs = std::span<const Pair>(entry.pairs).first(generators);
-    if (!record_candidate(table, pairs, entry.score, entry.index, run.core_size, nullptr)) {
-      continue;
-    }
-    // As the search scores them: a generator that never moves bombs nothing.
-    const bool still = std::any_of(pairs.begin(), pairs.end(),
-                                   [](const Pair& pair) { return pair.increment == 0; });
-    const std::optional<Score> score = still ? Score{0} : scorer.score(pairs, everything);
-    if (score != entry.score) {
-      return at(*arrival.slice, arrival.line,
-                "an arrival scored " + std::to_string(entry.score) + ", where its pairs score " +
-                    (score ? std::to_string(*score) : std::string("less")));
+    if (record_candidate(table, std::span<const Pair>(entry.pairs).first(generators), entry.score,
+                         entry.index, run.core_size, nullptr)) {
+      entering.push_back(&arrival);
     }
   }
-  return "";
+  return scored_again(run, entering);
 }
 
 }  // namespace bombsight

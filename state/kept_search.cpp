@@ -13,6 +13,9 @@ namespace {
 // How often a running search is saved: a save costs a flush to disk, a few milliseconds.
 constexpr std::chrono::seconds save_interval{5};
 
+// About a megabyte of a slice's state: a save of them costs a flush to disk and a few milliseconds.
+constexpr std::size_t most_arrivals_waiting = 16384;
+
 std::vector<Pair> pairs_in_use(std::span<const Pair> pairs, int generator_count) {
   return {pairs.begin(), pairs.begin() + generator_count};
 }
@@ -39,7 +42,11 @@ KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const
 }
 
 void KeptSearch::save_if_due() {
-  if (Clock::now() - last_save_ >= save_interval) save();
+  // A slice whose ranking keeps changing saves sooner, so that the arrivals it holds in memory stay
+  // few: a save adds only them.
+  const bool arrivals_waiting =
+      share_ != nullptr && share_->arrivals.size() >= most_arrivals_waiting;
+  if (arrivals_waiting || Clock::now() - last_save_ >= save_interval) save();
 }
 
 std::int64_t KeptSearch::milliseconds() const {
