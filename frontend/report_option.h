@@ -19,6 +19,8 @@ class ReportOption {
   // to be said before the dialog: a run must not find out at its end that its page is lost.
   std::optional<RunOutcome> open(const CommandLine& options);
 
+  bool asked_for() const { return file_.has_value(); }
+
   // At the run's end: writes the page if one was asked for and the run ended with a ranking, of
   // which `facts` tell (nothing when the run never reached its search). Returns the run's end, or
   // the report's failure if the page could not be written.

@@ -62,7 +62,12 @@ RunOutcome Run::execute() {
   // is said; then the page of --report, if the run ended with a ranking.
   status_.reset();
   close_status_line();
-  return report_.finish(outcome, setup_, table_, facts());
+  if (!report_.asked_for()) return outcome;
+  try {
+    return report_.finish(outcome, setup_, table_, facts());
+  } catch (const std::bad_alloc&) {
+    return {.end = RunEnd::out_of_memory};
+  }
 }
 
 RunOutcome Run::steps() {
