@@ -11,7 +11,7 @@ namespace bombsight {
 namespace {
 
 // Every way output can fail to reach a full disk: when the stream's buffer fills and when it is
-// flushed after a progress line. The run stops with the cause, for main() to report.
+// flushed after a progress line. The run stops with the cause, for its end to report.
 TEST(Output, AFailedWriteStopsTheRunWithItsCause) {
   struct Case {
     const char* name;

@@ -6,8 +6,8 @@
 
 namespace bombsight {
 
-// How a run ended. Every end of the program but one by a signal is one of these, and main() ends
-// the program in one place with it.
+// How a run ended. Every end of the program but one by a signal is one of these, and end_run()
+// ends the program in one place with it.
 enum class RunEnd {
   answered,          // --help or --version answered, no dialog: status 0
   bad_command_line,  // an option or value that cannot be read, no dialog: status 2
@@ -47,8 +47,8 @@ struct RunOutcome {
 };
 
 // Thrown to end a run from deep inside it, at a console write, a read or the break prompt: the
-// player quit, standard output could not be written, or standard input is UTF-16. Only main()
-// catches it. It is no std::exception, so that nothing on the way takes it for a failure it could
+// player quit, standard output could not be written, or standard input is UTF-16. Only the run's
+// owner catches it. It is no std::exception, so that nothing on the way takes it for a failure it could
 // recover from.
 struct RunStopped {
   RunOutcome outcome;

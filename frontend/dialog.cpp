@@ -128,27 +128,12 @@ bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
   return true;
 }
 
-std::int32_t ask_size(std::FILE* in, std::FILE* out, const char* prompt, const char* default_text) {
-  DialogInput input(in);
-  return ask_size(input, out, prompt, default_text);
-}
-
-void ask_generators(std::FILE* in, std::FILE* out, RunSetup& run) {
-  DialogInput input(in);
-  ask_generators(input, out, run);
-}
-
 RunSetup run_dialog(DialogInput& in, std::FILE* out) {
   RunSetup run;
   run.core_size = ask_size(in, out, "Core size: [%s] ", "8000");
   run.target_size = ask_size(in, out, "Target size: [%s] ", "100");
   ask_generators(in, out, run);
   return run;
-}
-
-RunSetup run_dialog(std::FILE* in, std::FILE* out) {
-  DialogInput input(in);
-  return run_dialog(input, out);
 }
 
 }  // namespace bombsight

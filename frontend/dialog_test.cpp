@@ -33,7 +33,8 @@ TEST(AskSize, TakesTheFirstPositiveNumber) {
   };
   for (const Case& c : cases) {
     MemoryConsole console(c.input);
-    EXPECT_EQ(ask_size(console.in(), console.out(), "Core size: [%s] ", "8000"), c.size) << c.input;
+    DialogInput input(console.in());
+    EXPECT_EQ(ask_size(input, console.out(), "Core size: [%s] ", "8000"), c.size) << c.input;
     std::string prompts;
     for (int i = 0; i < c.prompts; ++i) prompts += "Core size: [8000] ";
     EXPECT_EQ(console.text(), prompts) << c.input;
@@ -48,7 +49,8 @@ std::vector<std::string> texts_of(const Generator& g) {
 TEST(AskGenerators, StoresTheTextsAsTyped) {
   MemoryConsole console("a=1,a<4,a=a+1\n 5 \nb;b<3;b=b+2\n\n");
   RunSetup run;
-  ask_generators(console.in(), console.out(), run);
+  DialogInput input(console.in());
+  ask_generators(input, console.out(), run);
   ASSERT_EQ(run.generator_count, 2);
   EXPECT_EQ(texts_of(run.generators[0]),
             (std::vector<std::string>{"0", "0", "0", "a=1", "a<4", "a=a+1\n"}));
@@ -75,17 +77,19 @@ TEST(AskGenerators, EndsAtAnEmptyOrControlLedAnswerOrEndOfInput) {
   for (const Case& c : cases) {
     MemoryConsole console(c.input);
     RunSetup run;
-    ask_generators(console.in(), console.out(), run);
+    DialogInput input(console.in());
+    ask_generators(input, console.out(), run);
     EXPECT_EQ(run.generator_count, c.count) << c.name;
   }
 }
 
 TEST(AskGenerators, StopsAfterTenGenerators) {
-  std::string input = "1\n";
-  for (int n = 2; n <= 11; ++n) input += "2\n3\n";
-  MemoryConsole console(input);
+  std::string answers = "1\n";
+  for (int n = 2; n <= 11; ++n) answers += "2\n3\n";
+  MemoryConsole console(answers);
   RunSetup run;
-  ask_generators(console.in(), console.out(), run);
+  DialogInput input(console.in());
+  ask_generators(input, console.out(), run);
   EXPECT_EQ(run.generator_count, 10);
   EXPECT_EQ(console.text().find("#11"), std::string::npos);
 }
@@ -95,7 +99,8 @@ TEST(AskGenerators, SplitsALongLineAcrossAnswers) {
   std::string first(127, '7');
   MemoryConsole console("1\n" + first + "4\n");
   RunSetup run;
-  ask_generators(console.in(), console.out(), run);
+  DialogInput input(console.in());
+  ask_generators(input, console.out(), run);
   ASSERT_EQ(run.generator_count, 2);
   EXPECT_EQ(std::string(run.generators[1].offset_init.data()), first);
   EXPECT_EQ(std::string(run.generators[1].increment_init.data()), "4\n");

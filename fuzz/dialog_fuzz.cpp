@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* in = fmemopen(input.data(), size, "r");
   if (in == nullptr || out == nullptr) std::abort();
 
-  const bombsight::RunSetup run = bombsight::run_dialog(in, out);
+  bombsight::DialogInput dialog(in);
+  const bombsight::RunSetup run = bombsight::run_dialog(dialog, out);
   std::fclose(in);
 
   check(run.core_size > 0);

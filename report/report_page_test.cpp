@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace bombsight {
 namespace {
@@ -45,6 +46,45 @@ std::string lower(std::string text) {
   return text;
 }
 
+// What a reader of the page sees of it: the text without its markup, style sheet or pictures,
+// entities read back, every run of blanks one space.
+std::string shown_text(std::string_view page) {
+  std::string text;
+  for (std::size_t at = 0; at < page.size();) {
+    if (page.substr(at).starts_with("<style>")) {
+      at = page.find("</style>", at);
+      continue;
+    }
+    if (page[at] == '<') {
+      at = page.find('>', at);
+      if (at == std::string_view::npos) break;
+      ++at;
+      text += ' ';
+      continue;
+    }
+    text += page[at++];
+  }
+  const std::pair<std::string_view, std::string_view> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : entities) {
+    for (std::size_t at = text.find(entity); at != std::string::npos;
+         at = text.find(entity, at + character.size())) {
+      text.replace(at, entity.size(), character);
+    }
+  }
+  std::string collapsed;
+  for (const char c : text) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (blank && (collapsed.empty() || collapsed.back() == ' ')) continue;
+    collapsed += blank ? ' ' : c;
+  }
+  return collapsed;
+}
+
+bool shows(std::string_view page, std::string_view text) {
+  return shown_text(page).find(text) != std::string::npos;
+}
+
 // Two bombers whose answers hold everything markup is made of, and a table of three.
 class ReportPage : public testing::Test {
  protected:
@@ -79,19 +119,47 @@ TEST_F(ReportPage, AnswersReadAsWrittenAndNeverBecomeMarkup) {
 
 TEST_F(ReportPage, ShowsTheSearchAndTheRankingWithExactScores) {
   const std::string page = report_page(run_, table_, {.candidates_tried = 20000, .seconds = 1.5});
-  EXPECT_NE(page.find("<th scope=\"row\">Core size</th><td>8,000 cells</td>"), std::string::npos);
-  EXPECT_NE(page.find("<th scope=\"row\">Target size</th><td>100 cells</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td>20,000</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td id=\"time-spent\">1.50 s</td>"), std::string::npos);
-  // The listing's line, and the exact score beside its ratio.
-  EXPECT_NE(page.find("<code>3044  4000  3044   -&gt; 75.000000</code></td><td class=\"number\">"
-                      "600,000</td>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<code>3044  0     3044   -&gt; 73.647750</code></td><td class=\"number\">"
-                      "589,182</td>"),
-            std::string::npos);
-  EXPECT_NE(page.find("The search is complete"), std::string::npos);
-  EXPECT_EQ(page.find("best so far"), std::string::npos);
+  for (const char* text : {
+           "Core size 8,000 cells",
+           "Target size 100 cells",
+           "Candidates tried 20,000",
+           "Time spent 1.50 s",
+           // The listing's line, and the exact score beside its ratio.
+           "3044 4000 3044 -> 75.000000 600,000",
+           "3044 0 3044 -> 73.647750 589,182",
+           "The search is complete",
+           "The ranking",
+       }) {
+    EXPECT_TRUE(shows(page, text)) << text;
+  }
+  EXPECT_FALSE(shows(page, "best so far"));
+  EXPECT_FALSE(shows(page, "slice"));
+}
+
+// Each bomber's answers exactly as the player typed them, whatever the dialog made of them.
+TEST_F(ReportPage, ShowsTheAnswersAsTyped) {
+  SearchFacts facts;
+  facts.answers = {"\n", "100\n", "a=1;a<8000;a=a+1;extra\n", " 4000 \n", "a\r\n", "\n"};
+  const std::string page = report_page(run_, table_, facts);
+  EXPECT_TRUE(shows(page, "Bomber 1 step a=1;a<8000;a=a+1;extra")) << shown_text(page);
+  EXPECT_TRUE(shows(page, "Bomber 2 offset 4000 , step a ")) << shown_text(page);
+}
+
+// A slice's page ranks the slice's share alone, and never says the search is complete.
+TEST_F(ReportPage, SaysWhichSliceItRanks) {
+  SearchFacts facts;
+  facts.candidates_tried = 700;
+  facts.slice = Slice{2, 3};
+  const std::string done = report_page(run_, table_, facts);
+  EXPECT_TRUE(shows(done, "This is the ranking of slice 2/3 of the search")) << shown_text(done);
+  EXPECT_TRUE(shows(done, "Slice 2/3"));
+  EXPECT_TRUE(shows(done, "The slice's ranking"));
+  EXPECT_TRUE(shows(done, "Candidates tried 700"));
+  EXPECT_FALSE(shows(done, "The search is complete"));
+  facts.complete = false;
+  const std::string stopped = report_page(run_, table_, facts);
+  EXPECT_TRUE(shows(stopped, "The best so far of slice 2/3 of the search")) << shown_text(stopped);
+  EXPECT_FALSE(shows(stopped, "The search is complete"));
 }
 
 TEST_F(ReportPage, APictureAndACurveForEveryRankedCandidate) {

@@ -187,14 +187,18 @@ TEST_F(SliceTest, AStoppedSliceGoesOnWithTheSameCommand) {
   ASSERT_EQ(whole.status, 0) << whole.err;
   ASSERT_EQ(run_slice(dialog, 2, 2, "slice2.state").status, 0);
   bool complete = false;
+  int stops = 0;
   for (int round = 0; round < 20 && !complete; ++round) {
     ProgramLimits stopped = with_arguments({});
     stopped.interrupt_after_seconds = round < 3 ? 0.1 + 0.1 * round : 0;
     stopped.interrupt_signal = SIGTERM;
     const ProgramResult run = run_slice(dialog, 1, 2, "slice1.state", stopped);
     complete = run.status == 0 && run.signal == 0;
+    if (run.signal == SIGTERM) ++stops;
   }
   ASSERT_TRUE(complete);
+  // Seconds of search: the first rounds stop it on its way.
+  EXPECT_GT(stops, 0) << "the slice was never stopped";
   const ProgramResult merged = merge({file("slice1.state"), file("slice2.state")});
   EXPECT_EQ(merged.out, after_dialog(whole.out));
   // Once complete, it says so and counts its share, as its status line does.
