@@ -28,7 +28,6 @@ void for_each_generator(F&& f) {
 PackedCoreScorer::PackedCoreScorer(const ScoringTables& tables)
     : tables_(tables),
       future_(tables.core_size(), tables.gap_limit(), RunMass::shift),
-      pairs_(tables.core_size(), tables.gap_limit()),
       words_(PackedCore::words_for(tables.core_size())),
       touched_(static_cast<std::uint64_t*>(reserve_zeroed(words_ * sizeof(std::uint64_t))),
                Free{words_}) {
@@ -95,12 +94,10 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
       // dropped well after their first few volleys.
       next_check = volley + (bounded ? std::max<std::int64_t>(8, volley / 16) : longest_wait);
       if (bounded) {
-        const Score threshold = limit.threshold.load(std::memory_order_relaxed);
-        if (!rest_.empty()) {
-          const std::size_t from = std::min(static_cast<std::size_t>(volley), rest_.size() - 1);
-          if (score <= threshold && rest_[from] <= threshold - score) return std::nullopt;
+        if (future_.cannot_beat(volley, mass, score,
+                                limit.threshold.load(std::memory_order_relaxed))) {
+          return std::nullopt;
         }
-        if (future_.cannot_beat(volley, mass, score, threshold)) return std::nullopt;
       }
     }
     // The cells all generators stand on count as touched for every gap of this volley; a cell
@@ -174,19 +171,15 @@ std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const Sc
     // Before anything is simulated: the first bomb's gap and then whatever the rest of the core
     // can yield.
     future_.prepare(plan);
-    const Score threshold = limit.threshold.load(std::memory_order_relaxed);
-    if (!pairs_.bound(plan, rest_)) rest_.clear();
-    if (!rest_.empty() && rest_[0] <= threshold) return std::nullopt;
     const std::int64_t first_gap =
         std::min<std::int64_t>(tables_.core_size() - 1, tables_.gap_limit());
     const std::int64_t mass = run_mass != nullptr
                                   ? (first_gap << RunMass::shift) + run_mass->after_first_cell()
                                   : FutureBound::unlimited;
-    if (future_.cannot_beat(0, mass, 0, threshold)) {
+    if (future_.cannot_beat(0, mass, 0, limit.threshold.load(std::memory_order_relaxed))) {
       return std::nullopt;
     }
   }
-  if (!bounded) rest_.clear();
   return run_mass != nullptr ? simulate_any<true>(plan, limit, bounded, run_mass)
                              : simulate_any<false>(plan, limit, bounded, nullptr);
 }

@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "score/candidate_plan.h"
 #include "score/future_bound.h"
-#include "score/pair_worlds.h"
 #include "score/score.h"
 #include "score/score_limit.h"
 #include "score/scoring_tables.h"
@@ -26,9 +24,8 @@ class PackedCoreScorer {
   // with `bounded`: the bound's sums fit in 64 bits) or the limit was cancelled.
   std::optional<Score> score(const CandidatePlan& plan, const ScoreLimit& limit, bool bounded);
 
-  // Moves simulated since the scorer was made, those of pair worlds among them, for the
-  // benchmarks.
-  std::int64_t moves_simulated() const { return moves_simulated_ + pairs_.moves_simulated(); }
+  // Moves simulated since the scorer was made, for the benchmarks.
+  std::int64_t moves_simulated() const { return moves_simulated_; }
 
  private:
   template <bool measured>
@@ -41,10 +38,6 @@ class PackedCoreScorer {
 
   const ScoringTables& tables_;
   FutureBound future_;
-  PairWorlds pairs_;
-  // The current candidate's bound from its pair worlds, by volley, or empty: rest_[n] bounds what
-  // the volleys from n on can add.
-  std::vector<Score> rest_;
   std::int64_t moves_simulated_ = 0;
   // The words of a PackedCore, zeroed by the system and only touched once a candidate needs them;
   // each simulation clears what it marked, so a huge core whose candidates are soon dropped never
