@@ -6,7 +6,7 @@
 #include "frontend/dialog.h"
 
 // The players' searches the benchmarks time: W1 to W4 share one step among all bombers (or have
-// just one), M1 to M3 give each bomber a step of its own.
+// just one), M1 to M5 give each bomber a step of its own.
 namespace bombsight {
 
 struct Workload {
@@ -26,6 +26,14 @@ inline constexpr Workload workloads[] = {
     {"M3 three bombers, own steps",
      "\n\na=1,a<8000,a=a+500\nb=50,b<8000,b=b+2500\nc=2,c<8000,c=c+500\nd=50,d<8000,d=d+2500\n"
      "e=3,e<8000,e=e+1000\n\n"},
+    {"M4 three bombers, own steps, small core",
+     "800\n10\na=1,a<800,a=a+67\nb=0,b<800,b=b+100\nc=2,c<800,c=c+67\nd=0,d<800,d=d+100\n"
+     "e=3,e<800,e=e+197\n\n"},
+    // Every loop's values are their own negations modulo the core, so that most candidates meet
+    // their mirror images later in the search.
+    {"M5 three bombers, own steps, mirror images",
+     "800\n10\na=371,a<430,a=a+2\nb=0,b<800,b=b+160\nc=381,c<420,c=c+2\nd=80,d<800,d=d+160\n"
+     "e=391,e<410,e=e+6\n\n"},
 };
 
 // Whether a benchmark's command line asks for the workload: every one without arguments, else

@@ -1,6 +1,7 @@
 #include "search/parallel_search.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
 #include <span>
@@ -88,11 +89,41 @@ class ParallelSearch {
 
   // The first generator's step as a cell of the core, and that of the candidate's mirror image.
   std::uint32_t first_step(std::span<const Pair> pairs) const {
-    return static_cast<std::uint32_t>(reduce_into_core(pairs[0].increment, run_.core_size));
+    return cell_of(pairs[0].increment);
   }
   std::uint32_t negated_first_step(std::span<const Pair> pairs) const {
     const std::uint32_t step = first_step(pairs);
     return step == 0 ? 0 : static_cast<std::uint32_t>(run_.core_size) - step;
+  }
+
+  // Every later generator's offsets and steps handed out, each as a cell of the core.
+  void note_values(std::span<const Pair> pairs) {
+    for (std::size_t g = 1; g < pairs.size(); ++g) {
+      seen_values_[2 * g - 2].add(cell_of(pairs[g].offset));
+      seen_values_[2 * g - 1].add(cell_of(pairs[g].increment));
+    }
+  }
+  // Whether the candidate's mirror image, all its values negated, may be handed out later: a
+  // candidate of middling cost is remembered only then, for remembering costs about as much as
+  // such a candidate's scoring. Every later generator's values must have been seen negated
+  // already, unless a value is the first step, whose negation comes with the mirror's first step.
+  // The guess only decides what is remembered, never what a result is.
+  bool mirror_may_come(std::span<const Pair> pairs) const {
+    const std::uint32_t first = first_step(pairs);
+    auto negated_seen = [&](std::size_t slot, std::int32_t value) {
+      const std::uint32_t cell = cell_of(value);
+      const std::uint32_t negated =
+          cell == 0 ? 0 : static_cast<std::uint32_t>(run_.core_size) - cell;
+      return cell == first || seen_values_[slot].may_hold(negated);
+    };
+    for (std::size_t g = 1; g < pairs.size(); ++g) {
+      if (!negated_seen(2 * g - 2, pairs[g].offset) || !negated_seen(2 * g - 1, pairs[g].increment))
+        return false;
+    }
+    return true;
+  }
+  std::uint32_t cell_of(std::int32_t value) const {
+    return static_cast<std::uint32_t>(reduce_into_core(value, run_.core_size));
   }
 
   // The memo key of candidate i of a batch, once it is worth having.
@@ -114,10 +145,12 @@ class ParallelSearch {
       batch_->add(pairs, &zero);
     } else {
       batch_->add(pairs, nullptr);
-      // A result is found again when the candidate's mirror image was costly to score, and a
-      // mirror's first step is the negated first step.
+      // A result is found again when the candidate's mirror image was remembered (costly to
+      // score, or of middling cost with its mirror likely to come), and a mirror's first step is
+      // the negated first step.
       std::optional<ScoreMemo::Key>& k = key(pool_.next_number(), i);
       k.reset();
+      note_values(pairs);
       if (mirror_first_steps_.may_hold(negated_first_step(pairs))) {
         k = memo_.key_of(pairs);
         memo_.prefetch(*k);
@@ -145,7 +178,8 @@ class ParallelSearch {
       const ScoringPool::Batch& batch = pool_.front();
       for (std::size_t i = 0; i < batch.size(); ++i) {
         const ScoringPool::Result& result = batch.result(i);
-        if (batch.scored(i) && batch.costly(i)) {
+        if (batch.scored(i) &&
+            (batch.costly(i) || (batch.middling(i) && mirror_may_come(batch.pairs(i))))) {
           std::optional<ScoreMemo::Key>& k = key(pool_.front_number(), i);
           if (!k) k = memo_.key_of(batch.pairs(i));
           memo_.remember(*k, result);
@@ -192,7 +226,9 @@ class ParallelSearch {
   std::vector<std::optional<ScoreMemo::Key>> keys_;  // the memo keys of the batches in the pool
   // The variables at the first candidate of each batch in the pool: where the loops stood then.
   std::vector<std::array<std::int32_t, 26>> first_variables_;
-  StepFilter mirror_first_steps_;  // the first steps of costly candidates remembered
+  StepFilter mirror_first_steps_;  // the first steps of the candidates remembered
+  // The values of each later generator handed out so far, offsets and steps apart.
+  std::array<StepFilter, 2 * (max_generators - 1)> seen_values_;
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
 };

@@ -17,7 +17,7 @@ void relax() {
 void ScoringPool::Batch::add(std::span<const Pair> pairs, const Result* known) {
   std::copy(pairs.begin(), pairs.end(), pairs_.begin() + size_ * generators_);
   known_[size_] = known != nullptr;
-  costly_[size_] = false;
+  moves_[size_] = 0;
   results_[size_] = known ? *known : Result();
   ++size_;
 }
@@ -100,7 +100,7 @@ bool ScoringPool::score_next(FastScorer& scorer) {
       if (batch.known_[i]) continue;
       const std::int64_t moves = scorer.stats().moves;
       batch.results_[i] = scorer.score(batch.pairs(i), limit_);
-      batch.costly_[i] = scorer.stats().moves - moves >= costly_moves;
+      batch.moves_[i] = scorer.stats().moves - moves;
     }
   } catch (...) {
     batch.failure_ = std::current_exception();

@@ -46,6 +46,9 @@ class ScoringPool {
   // A candidate whose scoring went through this many moves is costly: a few microseconds, against
   // a tenth of one to remember and find its result.
   static constexpr std::int64_t costly_moves = 256;
+  // Below that, a candidate that went through this many moves is still worth remembering where
+  // its mirror image is likely to come.
+  static constexpr std::int64_t middling_moves = 32;
   static constexpr std::size_t batch_count = 64;
 
   // A batch of candidates of one run, `generators` pairs each.
@@ -62,7 +65,8 @@ class ScoringPool {
     // Whether the result came from scoring rather than from add().
     bool scored(std::size_t i) const { return !known_[i]; }
     // Whether scoring it took long enough for its result to be worth remembering.
-    bool costly(std::size_t i) const { return costly_[i]; }
+    bool costly(std::size_t i) const { return moves_[i] >= costly_moves; }
+    bool middling(std::size_t i) const { return moves_[i] >= middling_moves; }
 
     // Adds a candidate; one whose result is known already needs no scoring.
     void add(std::span<const Pair> pairs, const Result* known);
@@ -79,8 +83,8 @@ class ScoringPool {
     std::vector<Pair> pairs_;
     std::array<Result, batch_size> results_{};
     std::array<bool, batch_size> known_{};
-    std::array<bool, batch_size> costly_{};
-    std::exception_ptr failure_;  // what scoring the batch threw, if it did
+    std::array<std::int64_t, batch_size> moves_{};  // what scoring each one went through
+    std::exception_ptr failure_;                    // what scoring the batch threw, if it did
     std::atomic<bool> ready_{false};
   };
 
