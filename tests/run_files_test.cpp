@@ -240,14 +240,17 @@ TEST_F(RunFiles, OneFileOneRole) {
 // A second run on a state that a run works on is refused at once, and leaves it to the first.
 TEST_F(RunFiles, OneRunPerState) {
   const std::string state = file("same.state");
-  // Far longer than the test: stopped once the second run has been refused.
-  const std::string long_search = "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
+  // Far longer than the test, stopped once the second run has been refused; under Wine, where no
+  // signal reaches the Windows program, long enough for the second to start and end, and no more.
+  const std::string long_search =
+      on_wine ? "\n\na=1,a<400,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n"
+              : "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
   std::optional<ProgramResult> second;
   ProgramLimits limits = with_arguments({"--state", state});
   limits.while_running = [&](pid_t pid, const std::string& out) {
     if (second || out.find(hit_break) == std::string::npos) return;
     second = run(long_search, {"--state", state});
-    kill(pid, on_wine ? SIGKILL : SIGTERM);
+    if (!on_wine) kill(pid, SIGTERM);
   };
   run_program(BOMBSIGHT_BINARY, long_search, limits);
   ASSERT_TRUE(second);
