@@ -248,7 +248,8 @@ TEST_F(RunFiles, OneRunPerState) {
   std::optional<ProgramResult> second;
   ProgramLimits limits = with_arguments({"--state", state});
   limits.while_running = [&](pid_t pid, const std::string& out) {
-    if (second || out.find(hit_break) == std::string::npos) return;
+    // Under Wine its lines end in CR LF until it has ended.
+    if (second || out.find("Hit ^C") == std::string::npos) return;
     second = run(long_search, {"--state", state});
     if (!on_wine) kill(pid, SIGTERM);
   };
