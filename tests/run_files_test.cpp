@@ -8,15 +8,16 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "state/checksum.h"
 #include "tests/run_program.h"
 
 namespace bombsight {
@@ -39,6 +40,16 @@ std::string read_file(const fs::path& path) {
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// The CRC-32 of zip and PNG, which a state's checksum lines hold: ten lines, as a forger finds it.
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t c = 0xffffffffu;
+  for (const char byte : bytes) {
+    c ^= static_cast<unsigned char>(byte);
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xffffffffu;
 }
 
 // Every checksum line of a state made again to match what comes before it, as a forger would.
@@ -229,14 +240,18 @@ TEST_F(RunFiles, OneFileOneRole) {
 // A second run on a state that a run works on is refused at once, and leaves it to the first.
 TEST_F(RunFiles, OneRunPerState) {
   const std::string state = file("same.state");
-  // Far longer than the test: stopped once the second run has been refused.
-  const std::string long_search = "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
+  // Far longer than the test, stopped once the second run has been refused; under Wine, where no
+  // signal reaches the Windows program, long enough for the second to start and end, and no more.
+  const std::string long_search =
+      on_wine ? "\n\na=1,a<400,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n"
+              : "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
   std::optional<ProgramResult> second;
   ProgramLimits limits = with_arguments({"--state", state});
   limits.while_running = [&](pid_t pid, const std::string& out) {
-    if (second || out.find(hit_break) == std::string::npos) return;
+    // Under Wine its lines end in CR LF until it has ended.
+    if (second || out.find("Hit ^C") == std::string::npos) return;
     second = run(long_search, {"--state", state});
-    kill(pid, on_wine ? SIGKILL : SIGTERM);
+    if (!on_wine) kill(pid, SIGTERM);
   };
   run_program(BOMBSIGHT_BINARY, long_search, limits);
   ASSERT_TRUE(second);
