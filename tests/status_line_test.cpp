@@ -35,6 +35,9 @@ constexpr std::string_view own_steps =
     "\n\na=3,a<8000,a=a+21\nb=0,b<8000,b=b+1600\nc=5,c<8000,c=c+84\n\n";
 constexpr std::uint64_t own_steps_candidates = 182880;
 const std::vector<std::string> one_thread = {"--threads", "1"};
+// Three times the long search.
+constexpr std::string_view longer =
+    "\n\na=3,a<8000,a=a+7\nb=0,b<8000,b=b+1600\nc=5,c<8000,c=c+84\n\n";
 // A search that never ends on a core too small for any candidate to score above 0.
 constexpr std::string_view endless_empty = "200\n\na=1,1,a=a+1\n\n";
 
@@ -171,9 +174,6 @@ TEST(StatusLine, ShownWhileALongSearchRunsAndGoneAtTheEnd) {
 
 // A slice's line counts its own share of the candidates, which its loops run through all of.
 TEST(StatusLine, ASliceCountsItsShare) {
-  // Three times the long search, so that its third takes as long.
-  constexpr std::string_view longer =
-      "\n\na=3,a<8000,a=a+7\nb=0,b<8000,b=b+1600\nc=5,c<8000,c=c+84\n\n";
   constexpr std::uint64_t longer_candidates = 3 * own_steps_candidates;
   std::vector<std::string> arguments = one_thread;
   arguments.insert(arguments.end(), {"--slice", "2/3"});
@@ -291,12 +291,16 @@ bool drawn_for_width(const TmuxSession& session, int width) {
 // them: whatever the width did meanwhile, nothing of the line stays on the screen, which ends up
 // holding what the run wrote, as it would without the line.
 TEST(StatusLine, LeavesNothingWhenTheTerminalIsResized) {
-  const std::string piped = piped_own_steps();
+  // Long enough to outlast the resizes on any machine.
+  ProgramLimits limits;
+  limits.timeout_seconds = 600;
+  limits.arguments = one_thread;
+  const std::string piped = run_program(BOMBSIGHT_BINARY, std::string(longer), limits).out;
   const std::string dialog = testing::TempDir() + "resized_dialog.txt";
   {
     std::FILE* file = std::fopen(dialog.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    std::fputs(std::string(own_steps).c_str(), file);
+    std::fputs(std::string(longer).c_str(), file);
     std::fclose(file);
   }
   // The dialog from a file, so that the terminal echoes nothing the pipe would not hold.
@@ -321,7 +325,7 @@ TEST(StatusLine, LeavesNothingWhenTheTerminalIsResized) {
     ASSERT_EQ(kill(program, SIGCONT), 0);
     EXPECT_TRUE(drawn_for_width(session, width)) << width << " columns:\n" << session.rows();
   }
-  ASSERT_EQ(session.wait_exit(300), 0) << session.screen();
+  ASSERT_EQ(session.wait_exit(600), 0) << session.screen();
   // What the pane shows, its wrapped rows joined and trailing blanks dropped, against the pipe's
   // lines with the blanks of their columns dropped the same way.
   std::string expected;
