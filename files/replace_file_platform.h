@@ -29,4 +29,9 @@ std::string check_stream_writable(const std::string& path);
 std::string append_at_end(const std::string& path, std::uint64_t expected_size,
                           std::string_view bytes);
 
+#ifdef _WIN32
+// The system's words for the Windows error `error`, without the line end it puts after them.
+std::string system_error_text(unsigned long error);
+#endif
+
 }  // namespace bombsight

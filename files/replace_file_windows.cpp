@@ -9,9 +9,18 @@
 namespace bombsight {
 namespace {
 
-// The system's words for the last error, without the line end it puts after them.
-std::string last_error_text() {
-  const DWORD error = GetLastError();
+std::string last_error_text() { return system_error_text(GetLastError()); }
+
+HANDLE handle_of(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
+
+HANDLE open_for_writing(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+std::string system_error_text(unsigned long error) {
   char text[512];
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 error, 0, text, sizeof text, nullptr);
@@ -22,15 +31,6 @@ std::string last_error_text() {
   if (length == 0) return "error " + std::to_string(error);
   return std::string(text, length);
 }
-
-HANDLE handle_of(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
-
-HANDLE open_for_writing(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-}  // namespace
 
 std::string create_temporary_beside(const std::string& target, std::string& temporary,
                                     NativeFile& file) {

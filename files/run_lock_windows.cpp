@@ -2,26 +2,10 @@
 
 #include <string>
 
+#include "files/replace_file_platform.h"
 #include "files/run_lock.h"
 
 namespace bombsight {
-namespace {
-
-// The system's words for `error`, without the line end it puts after them.
-std::string error_text(DWORD error) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
-    --length;
-  }
-  if (length == 0) return "error " + std::to_string(error);
-  return std::string(text, length);
-}
-
-}  // namespace
-
 LockTaken lock_for_run(const std::string& path, std::string& error) {
   static HANDLE held = INVALID_HANDLE_VALUE;
   if (held != INVALID_HANDLE_VALUE) return LockTaken::yes;
@@ -33,7 +17,7 @@ LockTaken lock_for_run(const std::string& path, std::string& error) {
   if (handle == INVALID_HANDLE_VALUE) {
     // A lock file that the run holding it has just let go of and that is being removed.
     if (GetLastError() == ERROR_ACCESS_DENIED) return LockTaken::held_by_another_run;
-    error = error_text(GetLastError());
+    error = system_error_text(GetLastError());
     return LockTaken::failed;
   }
   OVERLAPPED whole{};
@@ -41,7 +25,7 @@ LockTaken lock_for_run(const std::string& path, std::string& error) {
     const DWORD why = GetLastError();
     CloseHandle(handle);
     if (why == ERROR_LOCK_VIOLATION) return LockTaken::held_by_another_run;
-    error = error_text(why);
+    error = system_error_text(why);
     return LockTaken::failed;
   }
   held = handle;

@@ -102,7 +102,7 @@ class Parser {
   std::optional<Number> value_of(std::string_view keyword) {
     const std::vector<std::string_view> words = words_of(next_line());
     if (words.size() != 2 || words[0] != keyword) return std::nullopt;
-    return number_of<Number>(words[1]);
+    return whole_number<Number>(words[1]);
   }
 
   std::nullopt_t fail(const std::string& why) {
@@ -173,7 +173,7 @@ ReadState read_state(TextLines& lines, const ArrivalSink& sink) {
   }
   std::optional<int> version;
   if (version_line.starts_with("version ")) {
-    version = number_of<int>(version_line.substr(8, version_line.size() - 9));
+    version = whole_number<int>(version_line.substr(8, version_line.size() - 9));
   }
   if (!version || *version < 1) return refused("is corrupted (line 2: no version)");
   if (*version > state_format_version) {

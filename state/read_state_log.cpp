@@ -113,7 +113,7 @@ class LogReader {
       case Expect::candidates: {
         std::optional<std::uint64_t> candidates;
         if (words.size() == 2 && keyword == "candidates") {
-          candidates = number_of<std::uint64_t>(words[1]);
+          candidates = whole_number<std::uint64_t>(words[1]);
         }
         if (!candidates) return fail("the number of candidates expected");
         if (committed_ && *candidates < committed_->candidates) {
@@ -126,7 +126,7 @@ class LogReader {
       case Expect::milliseconds: {
         std::optional<std::int64_t> milliseconds;
         if (words.size() == 2 && keyword == "milliseconds") {
-          milliseconds = number_of<std::int64_t>(words[1]);
+          milliseconds = whole_number<std::int64_t>(words[1]);
         }
         if (!milliseconds || *milliseconds < 0) return fail("the time spent expected");
         record_.milliseconds = *milliseconds;

@@ -54,7 +54,7 @@ bool parse_variables(const std::vector<std::string_view>& words,
   for (std::size_t v = 0; v < 26; ++v) {
     const std::string_view word = words[v + 1];
     if (word.size() < 3 || word[0] != static_cast<char>('a' + v) || word[1] != '=') return false;
-    std::optional<std::int32_t> value = number_of<std::int32_t>(word.substr(2));
+    std::optional<std::int32_t> value = whole_number<std::int32_t>(word.substr(2));
     if (!value) return false;
     variables[v] = *value;
   }
@@ -68,8 +68,8 @@ bool parse_pairs(const std::vector<std::string_view>& words, std::size_t at,
     return false;
   }
   for (std::size_t w = at + 1; w < words.size(); w += 2) {
-    std::optional<std::int32_t> offset = number_of<std::int32_t>(words[w]);
-    std::optional<std::int32_t> increment = number_of<std::int32_t>(words[w + 1]);
+    std::optional<std::int32_t> offset = whole_number<std::int32_t>(words[w]);
+    std::optional<std::int32_t> increment = whole_number<std::int32_t>(words[w + 1]);
     if (!offset || !increment) return false;
     pairs.push_back({*offset, *increment});
   }
@@ -80,9 +80,11 @@ std::optional<SavedSlice> parse_slice(const std::vector<std::string_view>& words
   if (words.size() != 4 || words[0] != "slice" || words[2] != "block") return std::nullopt;
   const std::size_t slash = words[1].find('/');
   if (slash == std::string_view::npos) return std::nullopt;
-  const std::optional<std::uint32_t> number = number_of<std::uint32_t>(words[1].substr(0, slash));
-  const std::optional<std::uint32_t> count = number_of<std::uint32_t>(words[1].substr(slash + 1));
-  const std::optional<std::uint64_t> block = number_of<std::uint64_t>(words[3]);
+  const std::optional<std::uint32_t> number =
+      whole_number<std::uint32_t>(words[1].substr(0, slash));
+  const std::optional<std::uint32_t> count =
+      whole_number<std::uint32_t>(words[1].substr(slash + 1));
+  const std::optional<std::uint64_t> block = whole_number<std::uint64_t>(words[3]);
   if (!number || !count || !block || *number < 1 || *number > *count || *block < 1) {
     return std::nullopt;
   }
@@ -92,8 +94,8 @@ std::optional<SavedSlice> parse_slice(const std::vector<std::string_view>& words
 std::optional<SavedRow> parse_row(const std::vector<std::string_view>& words) {
   if (words.size() < 6 || words[1] != "score" || words[3] != "index") return std::nullopt;
   SavedRow row;
-  std::optional<std::int64_t> score = number_of<std::int64_t>(words[2]);
-  std::optional<std::uint64_t> index = number_of<std::uint64_t>(words[4]);
+  std::optional<std::int64_t> score = whole_number<std::int64_t>(words[2]);
+  std::optional<std::uint64_t> index = whole_number<std::uint64_t>(words[4]);
   if (!score || !index || !parse_pairs(words, 5, row.pairs)) return std::nullopt;
   row.score = *score;
   row.index = *index;

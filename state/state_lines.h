@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "state/search_state.h"
+#include "text/numbers.h"
 
 // The lines of a state file, read and written alike by every version of its format.
 namespace bombsight {
@@ -16,14 +16,6 @@ namespace bombsight {
 inline constexpr std::string_view state_magic = "bombsight state\n";
 // The dialog reads its answers into 128 bytes, the NUL among them.
 inline constexpr std::size_t longest_answer = 127;
-
-template <typename Number>
-std::optional<Number> number_of(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 std::vector<std::string_view> words_of(std::string_view line);
 
