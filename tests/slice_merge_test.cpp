@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,10 +289,22 @@ TEST_F(SliceTest, TellsWhereASplitSearchStands) {
   ASSERT_TRUE(merged.err.starts_with(report)) << merged.err;
   // How far the stopped slice came depends on the machine's speed.
   const std::string rest = merged.err.substr(report.size());
-  const std::regex stopped_slice(
-      "[0-9]{1,2}% \\([0-9,]+ of 88,512 candidates\\), [0-9]+ s spent, in " + slice(3) + ";\n    " +
-      command(3) + "continues it\n");
-  EXPECT_TRUE(std::regex_match(rest, stopped_slice)) << rest;
+  std::string_view left = rest;
+  const auto take_all = [&left](std::string_view allowed) {
+    const std::size_t length = std::min(left.find_first_not_of(allowed), left.size());
+    left.remove_prefix(length);
+    return length;
+  };
+  const auto take = [&left](std::string_view part) {
+    if (!left.starts_with(part)) return false;
+    left.remove_prefix(part.size());
+    return true;
+  };
+  const std::size_t percent = take_all("0123456789");
+  EXPECT_TRUE(percent >= 1 && percent <= 2 && take("% (") && take_all("0123456789,") > 0 &&
+              take(" of 88,512 candidates), ") && take_all("0123456789") > 0 &&
+              left == " s spent, in " + slice(3) + ";\n    " + command(3) + "continues it\n")
+      << rest;
 }
 
 // A state goes on only as the slice it holds.

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -274,12 +273,13 @@ TEST(StatusLine, BackAfterAnAnswerTypedAtTheTerminal) {
 // Whether the status line is drawn for a terminal `width` columns wide, as its last row that is
 // not blank, within a few seconds.
 bool drawn_for_width(const TmuxSession& session, int width) {
-  const std::regex status_line(R"(^[0-9]+% \|.*)");
   for (int tries = 0; tries < 200; ++tries) {
     std::string rows = session.rows();
     while (rows.ends_with('\n')) rows.pop_back();
     const std::string last = rows.substr(rows.rfind('\n') + 1);
-    if (std::regex_match(last, status_line) && last.size() < static_cast<std::size_t>(width)) {
+    const std::size_t digits = std::min(last.find_first_not_of("0123456789"), last.size());
+    const bool status_line = digits > 0 && last.substr(digits).starts_with("% |");
+    if (status_line && last.size() < static_cast<std::size_t>(width)) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
