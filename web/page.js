@@ -327,7 +327,8 @@ function finishIfEnded() {
   if (error) {
     byId("error").textContent = error;
   } else if (failed !== undefined) {
-    showBest("The best so far");
+    // The rows go unchecked: checking them runs the loops again, into the text that failed.
+    showBest("The best so far", false);
     byId("ranking").textContent = "";
     byId("error").textContent = `Expression error: "${failed}"`;
   } else if (showBest("The best", true, true)) {
