@@ -6,21 +6,13 @@
 #include <string>
 
 #include "console/run_end.h"
-#include "frontend/state_option.h"
+#include "frontend/merge_core.h"
 #include "report/report_page.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "state/search_state.h"
 
 namespace bombsight {
-
-// One slice's state, read from its file.
-struct SliceFile {
-  std::string path;
-  SearchState state;
-  RunSetup run;  // what its answers give
-  StateRowLines lines;
-};
 
 // Why the slices' states cannot be merged into their whole search, as the line on standard error
 // says it (without "bombsight: " and the line's end); empty if they can. They can when they are the

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "frontend/dialog.h"
+#include "frontend/merge_core.h"
+#include "frontend/state_run.h"
 #include "search/generator.h"
 #include "search/slice.h"
 #include "state/search_state.h"
@@ -19,12 +21,6 @@ namespace bombsight {
 // standard error says it, without "bombsight: ") and leaves the file as it is.
 std::optional<SearchState> open_state_file(const std::string& path, std::string& refusal);
 
-// The lines of a state file that hold its rows, as read_state() gives them.
-struct StateRowLines {
-  std::vector<std::uint64_t> best;
-  std::vector<std::uint64_t> arrivals;
-};
-
 // The state in `path`, read and checked against the run its answers give, its arrivals with it
 // unless `keep_arrivals` is false. Nothing, with why in `error` as the line on standard error says
 // it (without "bombsight: "), when it cannot be read or is no state this program can go on from;
@@ -34,21 +30,10 @@ std::optional<SearchState> read_state_file(const std::string& path, std::string&
                                            bool keep_arrivals = true,
                                            StateRowLines* lines = nullptr);
 
-// The run that a state's answers give.
-RunSetup run_of(const SearchState& state);
-
 // Where the dialog's answers come from when a run goes on from `saved`: on a terminal nobody is
 // asked again, and the saved answers are shown after their prompts as they were typed; from a pipe
 // or a file they are read as usual, and an input that is empty from the start stands for them.
 DialogInput dialog_input_for(const SearchState& saved);
-
-// Why the answers given are not those of the saved run (which the caller names), such as "the
-// core size is 4000, not 8000"; empty if they give the same run.
-std::string answers_difference(const RunSetup& saved, const RunSetup& given);
-
-// Why a slice's state cannot go on, or be merged, with this program's way of dealing out the
-// candidates, as what follows the file's name; empty if it can.
-std::string dealing_difference(const SavedSlice& saved);
 
 // Why `saved` cannot go on as the slice that the command line asks for (none: the whole search),
 // as what follows the file's name; empty if it can.

@@ -139,8 +139,10 @@ class ParallelSearch {
     }
     const std::size_t i = batch_->size();
     // Candidates of other slices pass through unscored, so that results are still taken in the
-    // whole search's order and counted.
-    if (pairs.empty() || has_zero_increment(pairs) || !scores(share_, enumerated_++)) {
+    // whole search's order and counted. Every candidate counts in the dealing, those with nothing
+    // to score too: a slice scores the same candidates whatever the others hold.
+    const bool ours = scores(share_, enumerated_++);
+    if (pairs.empty() || has_zero_increment(pairs) || !ours) {
       const ScoringPool::Result zero = 0;
       batch_->add(pairs, &zero);
     } else {

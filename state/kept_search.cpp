@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/replace_file.h"
+#include "state/search_of_state.h"
 #include "state/write_state.h"
 
 namespace bombsight {
@@ -15,10 +16,6 @@ constexpr std::chrono::seconds save_interval{5};
 
 // About a megabyte of a slice's state: a save of them costs a flush to disk and a few milliseconds.
 constexpr std::size_t most_arrivals_waiting = 16384;
-
-std::vector<Pair> pairs_in_use(std::span<const Pair> pairs, int generator_count) {
-  return {pairs.begin(), pairs.begin() + generator_count};
-}
 
 }  // namespace
 
@@ -61,23 +58,17 @@ void KeptSearch::save() {
   state.milliseconds = std::max<std::int64_t>(milliseconds(), 0);
   if (!complete_) {
     if (const std::optional<SearchPoint> point = progress_.point(run_)) {
-      state.point = SavedPoint{point->variables, pairs_in_use(point->pairs, run_.generator_count)};
+      state.point = saved_point_of(*point, run_.generator_count);
     }
   }
-  for (const BestEntry& entry : table_) {
-    if (entry.score > 0) {
-      state.best.push_back(
-          {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
-    }
-  }
+  state.best = saved_best_of(table_, run_.generator_count);
   std::string why;
   if (share_ != nullptr) {
     state.slice = SavedSlice{share_->slice, slice_block};
     std::vector<SavedRow> arrivals;
     arrivals.reserve(share_->arrivals.size());
     for (const BestEntry& entry : share_->arrivals) {
-      arrivals.push_back(
-          {entry.score, entry.index, pairs_in_use(entry.pairs, run_.generator_count)});
+      arrivals.push_back(saved_row_of(entry, run_.generator_count));
     }
     why = log_->save(state, arrivals);
     // Saved, they need no more memory; not saved, they go with the next save.
@@ -97,66 +88,6 @@ void KeptSearch::search_finished(const SearchProgress& progress) {
   complete_ = true;
   candidates_tried_ = progress.candidates();
   save();
-}
-
-std::string check_state_for_run(const SearchState& state, const RunSetup& run) {
-  const auto generators = static_cast<std::size_t>(run.generator_count);
-  if (state.point && state.point->pairs.size() != generators) {
-    return "is corrupted (its point has " + std::to_string(state.point->pairs.size()) +
-           " generators, its answers " + std::to_string(generators) + ")";
-  }
-  const auto check_rows = [&](const std::vector<SavedRow>& rows, const char* name) {
-    for (const SavedRow& row : rows) {
-      if (row.pairs.size() != generators) {
-        return "is corrupted (its " + std::string(name) + " have " +
-               std::to_string(row.pairs.size()) + " generators, its answers " +
-               std::to_string(generators) + ")";
-      }
-      if (!std::in_range<decltype(BestEntry::score)>(row.score)) {
-        return std::string("holds scores too high for this bombsight");
-      }
-    }
-    return std::string();
-  };
-  if (std::string why = check_rows(state.best, "best"); !why.empty()) return why;
-  if (std::string why = check_rows(state.arrivals, "arrivals"); !why.empty()) return why;
-  return "";
-}
-
-namespace {
-
-BestEntry entry_of(const SavedRow& row) {
-  BestEntry entry;
-  entry.score = static_cast<decltype(BestEntry::score)>(row.score);
-  entry.index = row.index;
-  std::copy(row.pairs.begin(), row.pairs.end(), entry.pairs.begin());
-  return entry;
-}
-
-}  // namespace
-
-BestTable best_table_of(const SearchState& state) {
-  BestTable table{};
-  for (std::size_t r = 0; r < state.best.size() && r < table.size(); ++r) {
-    table[r] = entry_of(state.best[r]);
-  }
-  return table;
-}
-
-std::vector<BestEntry> arrivals_of(const SearchState& state) {
-  std::vector<BestEntry> arrivals;
-  arrivals.reserve(state.arrivals.size());
-  for (const SavedRow& row : state.arrivals) arrivals.push_back(entry_of(row));
-  return arrivals;
-}
-
-std::optional<SearchPoint> point_of(const SearchState& state) {
-  if (!state.point) return std::nullopt;
-  SearchPoint point;
-  point.candidates = state.candidates;
-  point.variables = state.point->variables;
-  std::copy(state.point->pairs.begin(), state.point->pairs.end(), point.pairs.begin());
-  return point;
 }
 
 }  // namespace bombsight

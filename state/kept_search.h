@@ -11,6 +11,7 @@
 #include "search/search_observer.h"
 #include "search/search_progress.h"
 #include "search/slice_of_search.h"
+#include "state/search_of_state.h"
 #include "state/search_state.h"
 #include "state/state_log.h"
 
@@ -71,18 +72,5 @@ class KeptSearch final : public SearchObserver {
   Clock::time_point last_save_;
   bool failing_ = false;
 };
-
-// Why `state` cannot be the saved state of `run`, which its answers gave (what follows the file's
-// name: "is corrupted (...)"); empty if it can.
-std::string check_state_for_run(const SearchState& state, const RunSetup& run);
-
-// The ranking a state holds, as the search keeps it.
-BestTable best_table_of(const SearchState& state);
-
-// A slice's arrivals as its state holds them.
-std::vector<BestEntry> arrivals_of(const SearchState& state);
-
-// Where a running state's search goes on from; nothing for one that has not started.
-std::optional<SearchPoint> point_of(const SearchState& state);
 
 }  // namespace bombsight

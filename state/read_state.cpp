@@ -7,7 +7,6 @@
 
 #include "state/checksum.h"
 #include "state/read_state_log.h"
-#include "state/state_file.h"
 #include "state/state_lines.h"
 
 namespace bombsight {

@@ -12,6 +12,11 @@
 
 namespace bombsight {
 
+// The largest state of format 1 or 2 read, and the largest file read whole. A whole search's state
+// is a few kilobytes; a slice's log (format 3), which grows with its progress lines, is read a
+// piece at a time, whatever its length.
+inline constexpr std::size_t largest_state_file = std::size_t{1} << 30;
+
 // A state file read back: the state, or what is wrong with the file, to follow its name ("is
 // truncated").
 struct ReadState {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -234,6 +235,29 @@ class StateLog {
  private:
   std::string text_;
 };
+
+// A state read from wherever it is kept, a piece at a time, reads as its text does; a source that
+// fails says why.
+TEST(StateText, ReadsAPieceAtATime) {
+  for (const SearchState& state : {running_search(), running_slice(), complete_search()}) {
+    const std::string text = write_state(state);
+    std::size_t at = 0;
+    TextLines lines([&](char* to, std::size_t size, std::string&) {
+      const std::size_t n = std::min(size, text.size() - at);
+      text.copy(to, n, at);
+      at += n;
+      return n;
+    });
+    const ReadState read = read_state(lines);
+    ASSERT_TRUE(read.state) << read.error;
+    EXPECT_EQ(*read.state, state);
+  }
+  TextLines failing([](char*, std::size_t, std::string& error) {
+    error = "Input/output error";
+    return std::size_t{0};
+  });
+  EXPECT_EQ(read_state(failing).error, "cannot be read (Input/output error)");
+}
 
 TEST(StateLog, ReadsTheLastRecordWrittenWhole) {
   const std::string slice = "answer \"3\\n\"\nslice 1/1 block 64\n";

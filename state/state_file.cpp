@@ -44,7 +44,11 @@ std::optional<ReadState> read_state_at(const std::string& path, std::string& err
     if (errno != ENOENT) error = std::strerror(errno);
     return std::nullopt;
   }
-  TextLines lines(file.get());
+  TextLines lines([&file](char* to, std::size_t size, std::string& why) {
+    const std::size_t n = std::fread(to, 1, size, file.get());
+    if (n < size && std::ferror(file.get())) why = std::strerror(errno);
+    return n;
+  });
   return read_state(lines, sink);
 }
 

@@ -1,8 +1,5 @@
 #include "state/text_lines.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace bombsight {
 namespace {
 
@@ -11,15 +8,12 @@ constexpr std::size_t longest_line = std::size_t{1} << 20;
 }  // namespace
 
 bool TextLines::fill() {
-  if (file_ == nullptr || ended_) return false;
+  if (!read_ || ended_) return false;
   char piece[65536];
-  const std::size_t n = std::fread(piece, 1, sizeof piece, file_);
+  const std::size_t n = read_(piece, sizeof piece, error_);
   if (n < sizeof piece) {
     ended_ = true;
-    if (std::ferror(file_)) {
-      error_ = std::strerror(errno);
-      return false;
-    }
+    if (!error_.empty()) return false;
   }
   // What was given out before is no longer needed.
   buffer_.erase(0, buffer_.size() - text_.size());

@@ -101,7 +101,8 @@ void PrintTo(const CutSearch& search, std::ostream* out) { *out << search.name; 
 // W1's ranking is all ties of mirror steps, which fall into different slices; a one-value
 // outermost loop and a loop that carries its value from one run of it to the next cannot be cut by
 // values; a core above a million cells has scores above 2^31, whose ratios print alike; and more
-// slices than blocks of candidates leave some slices empty.
+// slices than blocks of candidates leave some slices empty; candidates with a zero increment,
+// which nothing scores, are dealt out all the same.
 const CutSearch cut_searches[] = {
     {"W2", "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n", 4},
     {"W1", "\n\nc=1,c<8000,c=c+1\n\n", 4},
@@ -109,6 +110,7 @@ const CutSearch cut_searches[] = {
     {"CarriedValue", "\n\na=1,a<200,a=a+1\nb=(b+7)%500,b<8000,b=b+500\na\n\n", 4},
     {"MillionCells", "1000000\n\nc=1,c<200,c=c+1\n\n", 3},
     {"MoreSlicesThanCandidates", "\n\nc=1,c<100,c=c+1\n\n", 5},
+    {"ZeroIncrements", "\n\na=1,a<100,a=a+1\nb=0,b<8000,b=b+100\na/50\n\n", 2},
 };
 
 class CutAndMerge : public SliceTest, public testing::WithParamInterface<CutSearch> {};

@@ -3,7 +3,7 @@
 // The page (bombsight.html) as a player opens it from disk, in headless Chromium, against the
 // Linux program BOMBSIGHT given the same dialog: the ranking after "The best:" and the progress
 // lines must be the program's, byte for byte, with one worker and with two, and after a stop and
-// a continue; a bad size and a bad bomber are said as the console says them; an expression error
+// a continue; the workers' states are slice state files that `bombsight --merge` merges alike; a bad size and a bad bomber are said as the console says them; an expression error
 // is shown in the console's words, as text even when it holds markup; a link fills the form as
 // the console reads its lines; the report's pictures show for the ranking; nothing is loaded from
 // elsewhere. The screenshot, page.png in
@@ -115,6 +115,17 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
       const result = await runSearch(dialog, workers);
       compare(`${name} with ${workers} worker(s)`, result, expected);
       console.log(`${name}, ${workers} worker(s): ${result.status}`);
+      // Each worker's state is a slice's state file, which --merge merges as the page did.
+      const states = await evaluate(`search.slices.map((slice) => slice.state)`);
+      const files = states.map((state, i) => {
+        const file = path.join(work, `${name}.${workers}.slice${i + 1}.state`);
+        fs.writeFileSync(file, state);
+        return file;
+      });
+      const merge = spawnSync(bombsight, ["--merge", ...files], { encoding: "utf8" });
+      check(merge.status === 0, `${name}, ${workers} worker(s): --merge refused: ${merge.stderr}`);
+      const [progress, ranking = ""] = merge.stdout.split("The best:\n");
+      compare(`${name}, ${workers} worker(s) merged by --merge`, { progress, ranking }, expected);
     }
   }
 

@@ -196,16 +196,31 @@ function newWorker() {
   return new Worker(workerUrl);
 }
 
-function merged() {
-  const states = search.slices.map((slice) => slice.state).join(" ");
-  return JSON.parse(callEngine(engine, "bombsight_merge", [search.dialog, states]));
+// The slices' states for the engine: each as `--slice K/N --state` keeps it, ended by a form feed,
+// which no state holds.
+function slicesStates() {
+  return search.slices.map((slice) => slice.state + "\f").join("");
 }
 
-function showBest(title) {
-  const result = merged();
+// The slices merged as `bombsight --merge` merges them: their rows checked (which runs the loops
+// again, too slow to do at every redraw) unless `checked` is false, and refused unless every slice
+// is complete when `whole` is true.
+function merged(checked, whole) {
+  const flags = [checked ? 1 : 0, whole ? 1 : 0];
+  return JSON.parse(callEngine(engine, "bombsight_merge", [search.dialog, slicesStates()], flags));
+}
+
+// Whether the ranking shows: a merge refused says why instead.
+function showBest(title, checked = true, whole = false) {
+  const result = merged(checked, whole);
   byId("ranking-title").textContent = title;
+  if (result.error !== undefined) {
+    byId("error").textContent = result.error;
+    return false;
+  }
   byId("ranking").textContent = result.ranking;
   byId("progress").textContent = result.progress;
+  return true;
 }
 
 function triedSoFar() {
@@ -228,7 +243,7 @@ function redraw() {
   showStatus();
   if (search.changed) {
     search.changed = false;
-    showBest("The best so far");
+    showBest("The best so far", false);
   }
 }
 
@@ -312,11 +327,11 @@ function finishIfEnded() {
   if (error) {
     byId("error").textContent = error;
   } else if (failed !== undefined) {
-    showBest("The best so far");
+    // The rows go unchecked: checking them runs the loops again, into the text that failed.
+    showBest("The best so far", false);
     byId("ranking").textContent = "";
     byId("error").textContent = `Expression error: "${failed}"`;
-  } else {
-    showBest("The best");
+  } else if (showBest("The best", true, true)) {
     byId("status").textContent += ` | done in ${searchSeconds().toFixed(1)} s`;
     showReport(true);
   }
@@ -371,11 +386,10 @@ function showReport(complete) {
 }
 
 function drawReport(complete) {
-  const states = search.slices.map((slice) => slice.state).join(" ");
   const html = callEngine(
     engine,
     "bombsight_report",
-    [search.dialog, states],
+    [search.dialog, slicesStates()],
     [triedSoFar(), searchSeconds(), complete ? 1 : 0],
   );
   byId("report").srcdoc = html;

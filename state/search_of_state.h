@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search/best_table.h"
+#include "search/generator.h"
+#include "search/search_point.h"
+#include "state/search_state.h"
+
+// A search and its state, each made from the other: the state keeps the generators in use alone,
+// and its scores 64 bits wide.
+namespace bombsight {
+
+SavedRow saved_row_of(const BestEntry& entry, int generator_count);
+SavedPoint saved_point_of(const SearchPoint& point, int generator_count);
+// The rows of a ranking that hold a candidate, best first.
+std::vector<SavedRow> saved_best_of(const BestTable& table, int generator_count);
+
+// Why `state` cannot be the saved state of `run`, which its answers gave (what follows the file's
+// name: "is corrupted (...)"); empty if it can.
+std::string check_state_for_run(const SearchState& state, const RunSetup& run);
+
+// The ranking a state holds, as the search keeps it.
+BestTable best_table_of(const SearchState& state);
+
+// A slice's arrivals as its state holds them.
+std::vector<BestEntry> arrivals_of(const SearchState& state);
+
+// Where a running state's search goes on from; nothing for one that has not started.
+std::optional<SearchPoint> point_of(const SearchState& state);
+
+}  // namespace bombsight
