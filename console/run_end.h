@@ -48,8 +48,8 @@ struct RunOutcome {
 
 // Thrown to end a run from deep inside it, at a console write, a read or the break prompt: the
 // player quit, standard output could not be written, or standard input is UTF-16. Only the run's
-// owner catches it. It is no std::exception, so that nothing on the way takes it for a failure it could
-// recover from.
+// owner catches it. It is no std::exception, so that nothing on the way takes it for a failure it
+// could recover from.
 struct RunStopped {
   RunOutcome outcome;
 };

@@ -9,9 +9,10 @@
 namespace bombsight {
 
 // What a slice of a search keeps beside its ranking: which share it scores, and the candidates
-// that entered its ranking, in the order they entered (a kept slice's saves take them away). A candidate that entered the whole search's
-// ranking entered its slice's too, whose last row is never above the whole ranking's, so the
-// slices' arrivals together replay the whole search's (merge_arrivals()).
+// that entered its ranking, in the order they entered (a kept slice's saves take them away). A
+// candidate that entered the whole search's ranking entered its slice's too, whose last row is
+// never above the whole ranking's, so the slices' arrivals together replay the whole search's
+// (merge_arrivals()).
 struct SliceOfSearch {
   Slice slice;
   std::vector<BestEntry> arrivals;
