@@ -87,13 +87,6 @@ std::string line_at(const std::string& text, std::uint64_t number) {
   return text.substr(start, text.find('\n', start) - start);
 }
 
-ProgramLimits with_arguments(std::vector<std::string> arguments) {
-  ProgramLimits limits;
-  limits.arguments = std::move(arguments);
-  limits.timeout_seconds = 600;
-  return limits;
-}
-
 class RunFiles : public testing::Test {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bombsight {
@@ -36,6 +37,15 @@ struct ProgramLimits {
   bool keep_line_ends = false;         // no CR LF of a Windows program is read as LF
   std::vector<std::string> arguments;  // its command line after the program's name
 };
+
+// Limits for a run of the program with `arguments` that may take minutes: a search under the
+// sanitizers on a busy machine takes its time.
+inline ProgramLimits with_arguments(std::vector<std::string> arguments) {
+  ProgramLimits limits;
+  limits.arguments = std::move(arguments);
+  limits.timeout_seconds = 600;
+  return limits;
+}
 
 // Runs `path` with `input` on its standard input and collects its standard output and error. A run
 // that outlives the timeout is killed. Where the tests drive a Windows build, the program runs

@@ -38,14 +38,6 @@ std::string after_dialog(const std::string& out) {
   return start == std::string::npos ? "" : out.substr(start + hit_break.size());
 }
 
-ProgramLimits with_arguments(std::vector<std::string> arguments) {
-  ProgramLimits limits;
-  limits.arguments = std::move(arguments);
-  // A search under the sanitizers on a busy machine takes its time.
-  limits.timeout_seconds = 600;
-  return limits;
-}
-
 // A folder of the test's own for its state files.
 class SliceTest : public testing::Test {
  protected:
