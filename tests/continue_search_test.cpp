@@ -104,7 +104,7 @@ class StateTest : public testing::Test {
     ASSERT_NE(mkdtemp(name.data()), nullptr);
     folder_ = name;
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override { EXPECT_EQ(remove_folder(folder_), std::error_code()); }
 
   std::string file(const std::string& name = "run.state") const {
     return (folder_ / name).string();

@@ -301,7 +301,7 @@ class ReportOption : public testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { EXPECT_EQ(remove_folder(folder_), std::error_code()); }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 

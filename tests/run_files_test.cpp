@@ -96,7 +96,7 @@ class RunFiles : public testing::Test {
     fs::create_directory(folder_ / "real");
     fs::create_directory(folder_ / "sub");
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override { EXPECT_EQ(remove_folder(folder_), std::error_code()); }
 
   std::string file(const std::string& name) const { return (folder_ / name).string(); }
 

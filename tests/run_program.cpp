@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace bombsight {
 namespace {
@@ -146,6 +148,16 @@ ProgramResult run_program(const std::string& path, const std::string& input,
     drop_carriage_returns(result.err);
   }
   return result;
+}
+
+std::error_code remove_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (int pass = 0; pass < 50; ++pass) {
+    std::filesystem::remove_all(folder, error);
+    if (!error) return error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return error;
 }
 
 }  // namespace bombsight

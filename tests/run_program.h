@@ -4,8 +4,10 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,12 @@ inline ProgramLimits with_arguments(std::vector<std::string> arguments) {
 // under Wine, and the lines it ends in CR LF read as ending in LF.
 ProgramResult run_program(const std::string& path, const std::string& input,
                           const ProgramLimits& limits = {});
+
+// Removes a test's folder and everything in it, once its runs have ended. Under Wine the Windows
+// server closes a killed run's files, and deletes its lock, a moment after the run has gone: a
+// file that vanishes meanwhile is retried for, not taken for an error. Gives the last error, if
+// the folder is still there.
+std::error_code remove_folder(const std::filesystem::path& folder);
 
 // Whether the programs under test are Windows programs run under Wine.
 #ifdef BOMBSIGHT_WINE
