@@ -3,9 +3,11 @@
 // A search's report as a player opens it: bombsight runs the dialog DIALOG (with \n for line
 // ends) with --report, tidy reads the page, and headless Chromium and headless Firefox (BROWSERS,
 // "chromium,firefox" by default) load it. Its DOM must hold a decoded picture, with a ring for each
-// of its BOMBERS bombers, and a curve for each ranked candidate, nothing may be fetched and no
-// script may run. The screenshots, report-BROWSER.png in WORK_FOLDER beside the page, are there to
-// be looked at.
+// of its BOMBERS bombers, and a curve for each ranked candidate, nothing may be fetched, no
+// script may run and nothing may be said on the console. A click on a rank in the ranking, as a
+// player clicks it, shows that candidate's picture at the window's top (or the page's end in
+// view), in the same page. The screenshots, report-BROWSER.png in WORK_FOLDER beside the page,
+// are there to be looked at.
 //
 // The browsers are driven through puppeteer-core (browser/launch.mjs).
 import { spawnSync } from "node:child_process";
@@ -14,6 +16,7 @@ import path from "node:path";
 
 import {
   browsersFrom,
+  checkNoErrors,
   endTest,
   fetchedElsewhere,
   forEachBrowser,
@@ -90,6 +93,35 @@ await forEachBrowser(browsersFrom(browsers), work, 120, failures, async (browser
   // Nothing but the page itself is asked for: its pictures are inside it.
   const requests = fetchedElsewhere(seen.requests(), (u) => u === url || u.startsWith("data:"));
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
+
+  // Each rank's link, clicked: the page scrolls to its picture and stays the same page.
+  await tab.evaluate(`window.unloaded = false; addEventListener("pagehide", () => {
+    window.unloaded = true;
+  })`);
+  for (let rank = 1; rank <= dom.rows; ++rank) {
+    await tab.click(`table.ranking tbody tr:nth-child(${rank}) a`);
+    const landed = await tab.evaluate(`new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        const picture = document.getElementById("pattern-${rank}")?.getBoundingClientRect();
+        const page = document.documentElement;
+        resolve({
+          url: location.href,
+          unloaded: window.unloaded !== false,
+          top: picture?.top ?? NaN,
+          window: innerHeight,
+          atEnd: scrollY + innerHeight >= page.scrollHeight - 1,
+        });
+      })))`);
+    const where = `rank ${rank}'s link`;
+    check(landed.url === `${url}#pattern-${rank}`, `${where} went to ${landed.url}`);
+    check(!landed.unloaded, `${where} left the page`);
+    check(
+      (Math.abs(landed.top) <= 1 || landed.atEnd) && landed.top >= -1 && landed.top < landed.window,
+      `${where}: its picture is ${landed.top} px from the window's top, not at it`,
+    );
+  }
+  checkNoErrors(seen, "the report, opened and its links clicked", check);
+  await tab.evaluate(`scrollTo(0, 0)`);
 
   const screenshot = path.join(work, `report-${browserName}.png`);
   await saveScreenshot(tab, screenshot, 1100, Math.min(dom.height, 6000));

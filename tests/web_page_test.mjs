@@ -7,7 +7,8 @@
 // states are slice state files that `bombsight --merge` merges alike; a bad size and a bad bomber
 // are said as the console says them; an expression error is shown in the console's words, as text
 // even when it holds markup; a link fills the form as the console reads its lines; the report's
-// pictures show for the ranking; nothing is loaded from elsewhere. The screenshots, page-BROWSER.png
+// pictures show for the ranking; nothing is loaded from elsewhere; nothing writes an error to the
+// console or throws one, from each load to the end. The screenshots, page-BROWSER.png
 // in WORK_FOLDER, are there to be looked at.
 //
 // The browsers are driven through puppeteer-core (browser/launch.mjs).
@@ -17,6 +18,7 @@ import path from "node:path";
 
 import {
   browsersFrom,
+  checkNoErrors,
   endTest,
   fetchedElsewhere,
   forEachBrowser,
@@ -100,6 +102,9 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
   browserName = which;
   tab = await browser.newPage();
   const seen = watch(tab);
+  // No error and no uncaught exception on the console, of the page or of its workers, from each
+  // load to the end of what follows it.
+  const clean = (what) => checkNoErrors(seen, what, check);
   await setWindow(tab, 1000, 900);
 
   for (const [name, dialog] of Object.entries(searches)) {
@@ -120,6 +125,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       check(merge.status === 0, `${name}, ${workers} worker(s): --merge refused: ${merge.stderr}`);
       const [progress, ranking = ""] = merge.stdout.split("The best:\n");
       compare(`${name}, ${workers} worker(s) merged by --merge`, { progress, ranking }, expected);
+      clean(`${name} with ${workers} worker(s)`);
     }
   }
 
@@ -157,6 +163,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
     check(stops > 0, "the search ended before it could be stopped");
     await waitFor(`document.body.dataset.state === "done"`, "the end of the stopped search");
     compare("stopped and continued", await shown(), expected);
+    clean("stopped and continued");
   }
 
   // Stop, then quit: the best so far stays, and the search is over.
@@ -174,6 +181,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
     check(after.ranking === before.ranking && after.ranking !== "", "quit lost the best so far");
     const startHidden = await evaluate(`document.getElementById("start").hidden`);
     check(!startHidden, "no new search offered after quit");
+    clean("stopped and quit");
   }
 
   // The console's refusals beside their fields: sizes it asks again for, a bomber's bad format.
@@ -217,6 +225,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       refusals.bomber[0].endsWith("Bad format. Examples:\n\t3\n\tb=a/2\n\tc=2,c<100,c=c+2\n"),
       `bad bomber: ${JSON.stringify(refusals.bomber[0])}`,
     );
+    clean("refusals");
   }
 
   // A link fills the form as the console reads its lines: a size asked again takes the next line.
@@ -228,6 +237,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       JSON.stringify(form) === JSON.stringify(["4000", "", "7", "3", "9", ""]),
       `the link filled ${JSON.stringify(form)}`,
     );
+    clean("a link");
   }
 
   // An answer that fails as an expression, holding markup, from a shared link that starts at once:
@@ -254,6 +264,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       `the answer's markup ran: ${JSON.stringify(injected)}`,
     );
     check(injected.value === answer, `the form holds ${JSON.stringify(injected.value)}`);
+    clean("an expression error");
   }
 
   // A text that fails halfway through the search: every progress line before it, then the error.
@@ -268,6 +279,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       `failure halfway: ${JSON.stringify(result.error)}`,
     );
     check(result.ranking === "", "a failed search shows a ranking");
+    clean("a failure halfway");
   }
 
   // The report's pictures of the ranked candidates, and the screenshot, of a search that ended.
@@ -298,6 +310,7 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
   const screenshot = path.join(work, `page-${browserName}.png`);
   await saveScreenshot(tab, screenshot, 1000, Math.min(height, 4000));
   check(fs.statSync(screenshot).size > 10_000, "the screenshot is empty");
+  clean("the report");
 
   // Nothing but the page itself, its workers' scripts made from it and its own data is asked for.
   const requests = fetchedElsewhere(

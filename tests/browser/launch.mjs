@@ -76,10 +76,7 @@ const quietFirefox = {
   "ui.useOverlayScrollbars": 1,
 };
 
-// Starts browser `name` (one of browserNames) with its profile in `work`, which must exist.
-export async function launch(name, work) {
-  const profile = path.join(work, `${name}-profile`);
-  fs.rmSync(profile, { recursive: true, force: true });
+const options = (name, profile) => {
   const common = {
     executablePath: findProgram(programs[name]),
     headless: true,
@@ -90,32 +87,70 @@ export async function launch(name, work) {
     handleSIGHUP: false,
     protocolTimeout: 300_000,
   };
-  const browser =
-    name === "chromium"
-      ? await driver().launch({
-          ...common,
-          browser: "chrome",
-          pipe: true,
-          // --no-sandbox: needed as root and in a container without user namespaces; the pages
-          // are our own.
-          args: ["--no-sandbox", "--disable-gpu", "--disable-quic"],
-        })
-      : await driver().launch({
-          ...common,
-          browser: "firefox",
-          extraPrefsFirefox: quietFirefox,
-        });
+  return name === "chromium"
+    ? {
+        ...common,
+        browser: "chrome",
+        pipe: true,
+        // --no-sandbox: needed as root and in a container without user namespaces; the pages
+        // are our own.
+        args: ["--no-sandbox", "--disable-gpu", "--disable-quic"],
+      }
+    : { ...common, browser: "firefox", extraPrefsFirefox: quietFirefox };
+};
+
+async function start(name, profile) {
+  const browser = await driver().launch(options(name, profile));
   running.add(browser.process().pid);
   return browser;
 }
 
-// Closes `browser`, and stops its process group whatever happens.
-export async function close(browser) {
+// Firefox fills a new profile on its first start (caches of its own scripts, its add-ons' and
+// search engines' lists), which takes it twice as long as a start with a filled one: 15 to 25 s
+// on a busy machine. So a profile is filled once, by a start and a clean close with nothing
+// opened, kept beside the installed packages, named by the program's size and time, and each
+// test starts on a copy of it.
+async function filledFirefoxProfile(work) {
+  const program = fs.realpathSync(findProgram(programs.firefox));
+  const { size, mtimeMs } = fs.statSync(program);
+  const packages = path.dirname(createRequire(import.meta.url).resolve("puppeteer-core"));
+  const folder = path.join(packages.slice(0, packages.lastIndexOf("node_modules")), "profiles");
+  const filled = path.join(folder, `firefox-${size}-${Math.trunc(mtimeMs)}`);
+  if (!fs.existsSync(filled)) {
+    const filling = path.join(work, "firefox-profile-filling");
+    fs.rmSync(filling, { recursive: true, force: true });
+    await close(await start("firefox", filling), { clean: true });
+    fs.mkdirSync(folder, { recursive: true });
+    // Another test may have filled one meanwhile: either will do.
+    try {
+      fs.renameSync(filling, filled);
+    } catch {
+      fs.rmSync(filling, { recursive: true, force: true });
+    }
+  }
+  return filled;
+}
+
+// Starts browser `name` (one of browserNames) with its profile in `work`, which must exist.
+export async function launch(name, work) {
+  const profile = path.join(work, `${name}-profile`);
+  fs.rmSync(profile, { recursive: true, force: true });
+  if (name === "firefox") fs.cpSync(await filledFirefoxProfile(work), profile, { recursive: true });
+  return start(name, profile);
+}
+
+// Stops `browser` by its process group. A test's profile is thrown away, so the browser is not
+// asked to close first (Firefox takes seconds to), unless `clean`.
+export async function close(browser, { clean = false } = {}) {
   const pid = browser.process()?.pid;
-  await Promise.race([
-    browser.close().catch(() => {}),
-    new Promise((resolve) => setTimeout(resolve, 10_000)),
-  ]);
+  if (clean) {
+    await Promise.race([
+      browser.close().catch(() => {}),
+      new Promise((resolve) => setTimeout(resolve, 30_000)),
+    ]);
+  } else {
+    await browser.disconnect().catch(() => {});
+  }
   if (pid !== undefined) stop(pid);
 }
 
@@ -150,29 +185,40 @@ export function browsersFrom(argument) {
 }
 
 // Watches `page` from now on: what its scripts and its workers' wrote as errors to the console
-// (both drivers report the workers' messages as the page's), the exceptions none of them caught,
-// and every address asked for (Firefox tells only those of the network, not file: or blob:). `errors()` and `requests()`
-// give what was seen so far; `clear()` forgets it.
+// (both drivers report the workers' messages as the page's), what the browser itself reports there
+// as errors (a blocked load), the exceptions none of them caught, and every address asked for
+// (Firefox tells only those of the network, not file: or blob:). `errors()` and `requests()` give
+// what was seen so far, each error cut to a line's length (a blocked data: address is the whole
+// engine); `clearErrors()` forgets the errors.
 export function watch(page) {
   let errors = [];
   let requests = [];
+  const said = (text) => (text.length > 300 ? `${text.slice(0, 300)}...` : text);
   const onConsole = (message) => {
     if (message.type() === "error" || message.type() === "assert") {
-      const where = message.location()?.url ?? "";
-      errors.push(`console.${message.type()}: ${message.text()}${where ? ` (${where})` : ""}`);
+      const where = message.location()?.url;
+      const text = `console.${message.type()}: ${message.text()}`;
+      errors.push(said(where ? `${text} (${where})` : text));
     }
   };
   page.on("console", onConsole);
-  page.on("pageerror", (error) => errors.push(`exception: ${error.message ?? error}`));
+  page.on("pageerror", (error) => errors.push(said(`exception: ${error.message ?? error}`)));
   page.on("request", (request) => requests.push(request.url()));
   return {
     errors: () => [...errors],
     requests: () => [...requests],
-    clear: () => {
+    clearErrors: () => {
       errors = [];
-      requests = [];
     },
   };
+}
+
+// Checks through `check(condition, message)` that `seen` (of watch) saw no error since it was
+// last cleared, `what` naming what ran meanwhile, and clears it.
+export function checkNoErrors(seen, what, check) {
+  const errors = seen.errors();
+  check(errors.length === 0, `${what}: ${errors.length} error(s):\n  ${errors.join("\n  ")}`);
+  seen.clearErrors();
 }
 
 // The addresses among `requests` that `own` does not accept.
