@@ -135,7 +135,14 @@ async function filledFirefoxProfile(work) {
 export async function launch(name, work) {
   const profile = path.join(work, `${name}-profile`);
   fs.rmSync(profile, { recursive: true, force: true });
-  if (name === "firefox") fs.cpSync(await filledFirefoxProfile(work), profile, { recursive: true });
+  if (name === "firefox") {
+    // Without the filling run's locks, which may name a process id that is now another's.
+    const locks = ["lock", ".parentlock"];
+    fs.cpSync(await filledFirefoxProfile(work), profile, {
+      recursive: true,
+      filter: (file) => !locks.includes(path.basename(file)),
+    });
+  }
   return start(name, profile);
 }
 
