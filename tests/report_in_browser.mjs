@@ -94,11 +94,14 @@ await forEachBrowser(browsersFrom(browsers), work, 120, failures, async (browser
   const requests = fetchedElsewhere(seen.requests(), (u) => u === url || u.startsWith("data:"));
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
 
-  // Each rank's link, clicked: the page scrolls to its picture and stays the same page.
+  // A rank's link, clicked: the page scrolls to its picture and stays the same page. The links
+  // are made alike, so a few are clicked (a click takes Firefox 0.4 s): the first, the second
+  // beside it, one in the middle and the last, at the page's end.
   await tab.evaluate(`window.unloaded = false; addEventListener("pagehide", () => {
     window.unloaded = true;
   })`);
-  for (let rank = 1; rank <= dom.rows; ++rank) {
+  const ranks = [...new Set([1, 2, Math.ceil(dom.rows / 2), dom.rows])].filter((r) => r >= 1);
+  for (const rank of ranks) {
     await tab.click(`table.ranking tbody tr:nth-child(${rank}) a`);
     const landed = await tab.evaluate(`new Promise((resolve) =>
       requestAnimationFrame(() => requestAnimationFrame(() => {
