@@ -639,6 +639,7 @@ figure.pattern { width: auto !important; }
 .core img { width: 100%; height: auto; }
 @media (max-width: 40em) {
   body { margin: .5em 0; padding: 0 .5em; }
+  .ranking, .ranking tbody { display: block; }
   .ranking thead { display: none; }
   .ranking tr { display: grid; grid-template-columns: 2em 1fr; }
   .ranking td:nth-child(n+3) { grid-column: 2; }
@@ -718,8 +719,9 @@ function showSaves() {
     if (slice.state === "") return;
     const button = document.createElement("button");
     button.type = "button";
-    const name = search.slices.length === 1 ? "search" : `slice ${i + 1} of ${search.slices.length}`;
-    button.textContent = `Save the state of the ${name}`;
+    const count = search.slices.length;
+    const name = count === 1 ? "the search" : `slice ${i + 1} of ${count}`;
+    button.textContent = `Save the state of ${name}`;
     button.addEventListener("click", () =>
       save(`bombsight-slice${i + 1}of${search.slices.length}.state`, slice.state, "text/plain"),
     );
