@@ -335,6 +335,7 @@ function takeLink() {
 function keepSearch() {
   byId("link-offer").hidden = true;
   followAddress();
+  byId(document.body.dataset.state === "running" ? "stop" : "continue").focus();
 }
 
 async function copyLink() {
