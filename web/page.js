@@ -174,7 +174,9 @@ function bomberRefusal(n, offset, increment) {
   const message = dialog.transcript.slice(bad);
   const offsetParts = answerParts(offset);
   const [name, parts] =
-    offsetParts === 1 || offsetParts === 3 ? ["increment", answerParts(increment)] : ["offset", offsetParts];
+    offsetParts === 1 || offsetParts === 3
+      ? ["increment", answerParts(increment)]
+      : ["offset", offsetParts];
   const mistake =
     parts === 0
       ? `The ${name} begins with a comma or a semicolon.`
@@ -200,8 +202,10 @@ function bomberGap(used) {
   const why =
     field(`${ending}-${n}`) === ""
       ? `this empty ${ending} ends the list`
-      : `this ${ending} begins with a control character or a letter beyond ASCII, which ends the list`;
-  return { n, text: `${left} left out of the search: ${why}, as an empty answer ends the console's dialog.` };
+      : `this ${ending} begins with a control character or a letter beyond ASCII, which ends ` +
+        `the list`;
+  const text = `${left} left out of the search: ${why}, as an empty answer ends the console's dialog.`;
+  return { n, text };
 }
 
 // Says beside each field what the console would refuse; returns whether the form is fit to run.
@@ -292,7 +296,8 @@ function addressDialog() {
   const dialogPart = parts.find((part) => part.startsWith("dialog="));
   if (dialogPart === undefined) return null;
   try {
-    return { text: decodeURIComponent(dialogPart.slice("dialog=".length)), run: parts.includes("run") };
+    const text = decodeURIComponent(dialogPart.slice("dialog=".length));
+    return { text, run: parts.includes("run") };
   } catch (error) {
     if (!(error instanceof URIError)) throw error;
     return { text: null, run: false };
@@ -634,7 +639,8 @@ function reportPage() {
 // width; on a narrow screen its ranking's rows wrap.
 const reportStyle = `
 html { overflow: hidden; }
-.patterns { display: grid; grid-template-columns: repeat(auto-fill, minmax(min(100%, 17rem), 1fr)); }
+.patterns { display: grid;
+            grid-template-columns: repeat(auto-fill, minmax(min(100%, 17rem), 1fr)); }
 figure.pattern { width: auto !important; }
 .core { width: auto !important; height: auto !important; }
 .core img { width: 100%; height: auto; }
