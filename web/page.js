@@ -204,8 +204,8 @@ function bomberGap(used) {
       ? `this empty ${ending} ends the list`
       : `this ${ending} begins with a control character or a letter beyond ASCII, which ends ` +
         `the list`;
-  const text = `${left} left out of the search: ${why}, as an empty answer ends the console's dialog.`;
-  return { n, text };
+  const rule = "as an empty answer ends the console's dialog";
+  return { n, text: `${left} left out of the search: ${why}, ${rule}.` };
 }
 
 // Says beside each field what the console would refuse; returns whether the form is fit to run.
