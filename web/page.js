@@ -346,13 +346,26 @@ function keepSearch() {
 async function copyLink() {
   followAddress();
   const said = byId("copied");
+  let copied = false;
   try {
     await navigator.clipboard.writeText(location.href);
-    said.textContent = "Copied: the link opens this form.";
+    copied = true;
   } catch {
-    // Without the clipboard, the address bar holds the same link.
-    said.textContent = "The clipboard is out of reach: copy the page's address instead.";
+    // Where the clipboard's API is refused (an older browser, a page from disk in some), the
+    // older way of copying a selection may still be allowed.
+    const text = document.createElement("textarea");
+    text.value = location.href;
+    text.setAttribute("aria-hidden", "true");
+    text.className = "hidden";
+    document.body.append(text);
+    text.select();
+    copied = document.execCommand("copy");
+    text.remove();
+    byId("copy-link").focus();
   }
+  said.textContent = copied
+    ? "Copied: the link opens this form."
+    : "The browser keeps the clipboard shut: copy the page's address instead.";
   setTimeout(() => {
     said.textContent = "";
   }, 4000);
