@@ -211,9 +211,14 @@ function bomberGap(used) {
 // Says beside each field what the console would refuse; returns whether the form is fit to run.
 function checkForm() {
   let fit = true;
+  // What is wrong, in a player's words, then the console's own words in its own type.
   const say = (id, text, input) => {
     const output = byId(id);
-    output.textContent = text;
+    const [words, consoleText = ""] = text.split(/(?<=\n)(?=The console )/);
+    const consoleWords = document.createElement("span");
+    consoleWords.className = "console";
+    consoleWords.textContent = consoleText;
+    output.replaceChildren(words, consoleWords);
     output.classList.remove("gap");
     if (input !== undefined) input.setAttribute("aria-invalid", text ? "true" : "false");
     if (text) fit = false;
