@@ -86,41 +86,6 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   check(Math.abs(link.top) < 40, says(`rank 5's link left its picture at ${link.top} px`));
   check(link.whole === 20 && link.scrolled > 0, says(`after a link: ${JSON.stringify(link)}`));
 
-  // What the Save buttons give: the console's ranking, the page --report writes (but for the
-  // time it took), and the slices' states, which --merge merges into the console's lines.
-  const run = spawnSync(bombsight, ["--report", path.join(work, "ui-report.html")], {
-    input: ownSteps,
-    encoding: "utf8",
-  });
-  const [progress, ranking] = run.stdout
-    .split("Hit ^C to see the best so far\n")[1]
-    .split("The best:\n");
-  const saved = await page.evaluate(() => {
-    const click = (button) => (button.click(), lastSaved);
-    return {
-      ranking: click(document.getElementById("save-ranking")),
-      report: click(document.getElementById("save-report")),
-      states: [...document.querySelectorAll("#save-states button")].map(click),
-    };
-  });
-  check(saved.ranking.text === ranking, says("the saved ranking is not the console's"));
-  const timeless = (html) => html.replace(/<td id="time-spent">[^<]*</, "<td>");
-  const written = fs.readFileSync(path.join(work, "ui-report.html"), "utf8");
-  check(
-    timeless(saved.report.text) === timeless(written),
-    says("the saved report is not the page that --report writes"),
-  );
-  const states = saved.states.map((state) => {
-    const file = path.join(work, `${browser}-${state.name}`);
-    fs.writeFileSync(file, state.text);
-    return file;
-  });
-  const merge = spawnSync(bombsight, ["--merge", ...states], { encoding: "utf8" });
-  check(
-    states.length > 0 && merge.stdout === `${progress}The best:\n${ranking}`,
-    says(`--merge of the saved states: ${merge.status} ${merge.stderr}`),
-  );
-
   // Every field has a name of its own.
   await open();
   const names = await page.evaluate(() =>
@@ -229,4 +194,42 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   await page.waitForFunction(`document.body.dataset.state === "done"`, { timeout: 240_000 });
   const one = await page.evaluate(() => document.getElementById("status").textContent);
   check(/^(100% \| 1 of )?1 candidate \|/.test(one), says(`one candidate: ${one}`));
+
+  // What the Save buttons give: the console's ranking, the page --report writes (but for the
+  // time it took), and the slices' states, which --merge merges into the console's lines. Last,
+  // as a browser may take the focus from the page to show what it saved.
+  await open(ownSteps, true);
+  await page.waitForFunction(ended, { timeout: 240_000 });
+  const run = spawnSync(bombsight, ["--report", path.join(work, "ui-report.html")], {
+    input: ownSteps,
+    encoding: "utf8",
+  });
+  const [progress, ranking] = run.stdout
+    .split("Hit ^C to see the best so far\n")[1]
+    .split("The best:\n");
+  const saved = await page.evaluate(() => {
+    const click = (button) => (button.click(), lastSaved);
+    return {
+      ranking: click(document.getElementById("save-ranking")),
+      report: click(document.getElementById("save-report")),
+      states: [...document.querySelectorAll("#save-states button")].map(click),
+    };
+  });
+  check(saved.ranking.text === ranking, says("the saved ranking is not the console's"));
+  const timeless = (html) => html.replace(/<td id="time-spent">[^<]*</, "<td>");
+  const written = fs.readFileSync(path.join(work, "ui-report.html"), "utf8");
+  check(
+    timeless(saved.report.text) === timeless(written),
+    says("the saved report is not the page that --report writes"),
+  );
+  const states = saved.states.map((state) => {
+    const file = path.join(work, `${browser}-${state.name}`);
+    fs.writeFileSync(file, state.text);
+    return file;
+  });
+  const merge = spawnSync(bombsight, ["--merge", ...states], { encoding: "utf8" });
+  check(
+    states.length > 0 && merge.stdout === `${progress}The best:\n${ranking}`,
+    says(`--merge of the saved states: ${merge.status} ${merge.stderr}`),
+  );
 }
