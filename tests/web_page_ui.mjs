@@ -1,8 +1,8 @@
 // The page as a player uses it, in any browser the driver opens: on a phone's width, from the
 // keyboard, with a gap in its bombers, its refusals and a failing expression, a link opened while
 // a search runs, the report's links, and what its Save buttons give against what the Linux
-// program prints and writes. `page` is the driver's page, `check(condition, message)` notes a
-// failure; nothing here ends the test.
+// program prints and writes. `page` is the driver's page of `browser`, `check(condition,
+// message)` notes a failure; nothing here ends the test.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -30,17 +30,18 @@ const typeIn = (values, ids) => `(() => {
 })()`;
 
 export async function checkPageUi({ page, pageUrl, bombsight, work, check, browser }) {
-  const says = (what) => `${browser}: ${what}`;
   const open = async (dialog = null, run = false) => {
     const address = dialog === null ? "" : `#dialog=${encodeURIComponent(dialog)}`;
     await page.goto("about:blank");
     await page.goto(pageUrl + address + (run ? "&run" : ""));
-    await page.waitForFunction(`["ready", "running", "done"].includes(document.body?.dataset.state)`);
+    await page.waitForFunction(
+      `["ready", "running", "done"].includes(document.body?.dataset.state)`,
+    );
   };
 
   // A phone: nothing scrolls sideways, each bomber's fields stack, the report fits its frame,
   // which is as tall as the report.
-  await page.setViewport({ width: 390, height: 844 });
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
   await open(ownSteps, true);
   await page.waitForFunction(ended, { timeout: 240_000 });
   await new Promise((resolve) => setTimeout(resolve, 300));
@@ -59,17 +60,17 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
       content: report.documentElement.getBoundingClientRect().height,
     };
   });
-  check(phone.page <= phone.window, says(`at 390 px the page is ${phone.page} px wide`));
-  check(phone.stacked, says("at 390 px a bomber's offset and increment do not stack"));
-  check(phone.report <= phone.frame, says(`the report is ${phone.report} px in ${phone.frame}`));
-  check(phone.ranking <= phone.frame, says(`the report's ranking is ${phone.ranking} px wide`));
+  check(phone.page <= phone.window, `at 390 px the page is ${phone.page} px wide`);
+  check(phone.stacked, "at 390 px a bomber's offset and increment do not stack");
+  check(phone.report <= phone.frame, `the report is ${phone.report} px in ${phone.frame}`);
+  check(phone.ranking <= phone.frame, `the report's ranking is ${phone.ranking} px wide`);
   check(
     Math.abs(phone.height - phone.content) < 4,
-    says(`the report's frame is ${phone.height} px tall for ${phone.content} px of report`),
+    `the report's frame is ${phone.height} px tall for ${phone.content} px of report`,
   );
 
   // The report's links lead to its pictures, in the page's scroll, and leave the report whole.
-  await page.setViewport({ width: 1000, height: 900 });
+  await page.setViewport({ width: 1000, height: 900, deviceScaleFactor: 1 });
   const frame = page.frames().find((each) => each !== page.mainFrame());
   await (await frame.$('a[href="#pattern-5"]')).click();
   await new Promise((resolve) => setTimeout(resolve, 300));
@@ -83,8 +84,8 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
       scrolled: window.scrollY,
     };
   });
-  check(Math.abs(link.top) < 40, says(`rank 5's link left its picture at ${link.top} px`));
-  check(link.whole === 20 && link.scrolled > 0, says(`after a link: ${JSON.stringify(link)}`));
+  check(Math.abs(link.top) < 40, `rank 5's link left its picture at ${link.top} px`);
+  check(link.whole === 20 && link.scrolled > 0, `after a link: ${JSON.stringify(link)}`);
 
   // Every field has a name of its own.
   await open();
@@ -93,13 +94,13 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
       (input) => input.getAttribute("aria-label") ?? input.labels[0]?.textContent.trim() ?? "",
     ),
   );
-  check(names.every((name) => name !== ""), says(`a field has no name: ${names}`));
-  check(new Set(names).size === names.length, says(`two fields share a name: ${names}`));
-  check(names.includes("Increment of bomber 10"), says(`the bombers' names: ${names}`));
+  check(names.every((name) => name !== ""), `a field has no name: ${names}`);
+  check(new Set(names).size === names.length, `two fields share a name: ${names}`);
+  check(names.includes("Increment of bomber 10"), `the bombers' names: ${names}`);
 
   // Refusals say what is wrong, then how the console asks; a greyed Start says why.
   const empty = await page.evaluate(() => document.getElementById("start-reason").textContent);
-  check(empty !== "", says("Start is greyed on an empty form without a word"));
+  check(empty !== "", "Start is greyed on an empty form without a word");
   const refused = await page.evaluate(
     typeIn({ "core-size": "abc", "increment-1": "1,2" }, [
       "core-size-refusal",
@@ -111,13 +112,13 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
     /not a number.*\nThe console asks again:\nCore size: \[8000\] $/s.test(
       refused["core-size-refusal"],
     ),
-    says(`core size refused: ${JSON.stringify(refused["core-size-refusal"])}`),
+    `core size refused: ${JSON.stringify(refused["core-size-refusal"])}`,
   );
   check(
     /^The increment has two parts.*Bad format\. Examples:/s.test(refused["bomber-1-refusal"]),
-    says(`bomber refused: ${JSON.stringify(refused["bomber-1-refusal"])}`),
+    `bomber refused: ${JSON.stringify(refused["bomber-1-refusal"])}`,
   );
-  check(refused["start-reason"] !== "", says("no reason beside a greyed Start"));
+  check(refused["start-reason"] !== "", "no reason beside a greyed Start");
 
   // A gap in the bombers is said where it is, and the search ends the list there.
   const gap = await page.evaluate(
@@ -128,7 +129,7 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   );
   check(
     gap["bomber-2-refusal"].startsWith("Bombers #2 to #3 are left out of the search"),
-    says(`the gap: ${JSON.stringify(gap["bomber-2-refusal"])}`),
+    `the gap: ${JSON.stringify(gap["bomber-2-refusal"])}`,
   );
   const dialog = await page.evaluate(() => [
     decodeURIComponent(location.hash),
@@ -136,7 +137,7 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   ]);
   check(
     dialog[0] === "#dialog=\n\n3044\n\n" && !dialog[1],
-    says(`with a gap, the search is ${JSON.stringify(dialog)}`),
+    `with a gap, the search is ${JSON.stringify(dialog)}`,
   );
 
   // The whole dialog from the keyboard: typed, started with Enter, stopped with Escape,
@@ -147,15 +148,15 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   await page.waitForFunction(`document.getElementById("ranking").textContent !== ""`);
   const focus = async () =>
     page.evaluate(() => [document.body.dataset.state, document.activeElement.id]);
-  check((await focus()).join() === "running,stop", says(`after Enter: ${await focus()}`));
+  check((await focus()).join() === "running,stop", `after Enter: ${await focus()}`);
   check(
     await page.evaluate(() => location.hash.endsWith("&run")),
-    says("the address of a running search does not start it again"),
+    "the address of a running search does not start it again",
   );
   await page.keyboard.press("Escape");
-  check((await focus()).join() === "stopped,continue", says(`after Escape: ${await focus()}`));
+  check((await focus()).join() === "stopped,continue", `after Escape: ${await focus()}`);
   await page.keyboard.press("Enter");
-  check((await focus()).join() === "running,stop", says(`after Continue: ${await focus()}`));
+  check((await focus()).join() === "running,stop", `after Continue: ${await focus()}`);
 
   // A link opened while the search runs asks first; kept, the search goes on.
   await page.evaluate(() => {
@@ -169,7 +170,7 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
     document.getElementById("increment-1").value,
     location.hash.endsWith("&run"),
   ]);
-  check(kept.join() === "running,a=1,a<8000,a=a+25,true", says(`kept: ${kept}`));
+  check(kept.join() === "running,a=1,a<8000,a=a+25,true", `kept: ${kept}`);
   await page.keyboard.press("Escape");
   await page.keyboard.press("Tab");
   await page.keyboard.press("Enter");
@@ -179,7 +180,7 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   ]);
   check(
     quit[0] === "done" && /candidates? \| quit$/.test(quit[1]) && !quit[1].includes("left"),
-    says(`after Quit: ${quit}`),
+    `after Quit: ${quit}`,
   );
 
   // A failing expression marks its field; one candidate is one.
@@ -189,11 +190,11 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
     document.getElementById("increment-2").getAttribute("aria-invalid"),
     document.getElementById("bomber-2-refusal").textContent,
   ]);
-  check(failed[0] === "true" && failed[1] !== "", says(`the failed field: ${failed}`));
+  check(failed[0] === "true" && failed[1] !== "", `the failed field: ${failed}`);
   await open("\n\n3044\n\n", true);
   await page.waitForFunction(`document.body.dataset.state === "done"`, { timeout: 240_000 });
   const one = await page.evaluate(() => document.getElementById("status").textContent);
-  check(/^(100% \| 1 of )?1 candidate \|/.test(one), says(`one candidate: ${one}`));
+  check(/^(100% \| 1 of )?1 candidate \|/.test(one), `one candidate: ${one}`);
 
   // What the Save buttons give: the console's ranking, the page --report writes (but for the
   // time it took), and the slices' states, which --merge merges into the console's lines. Last,
@@ -215,12 +216,12 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
       states: [...document.querySelectorAll("#save-states button")].map(click),
     };
   });
-  check(saved.ranking.text === ranking, says("the saved ranking is not the console's"));
+  check(saved.ranking.text === ranking, "the saved ranking is not the console's");
   const timeless = (html) => html.replace(/<td id="time-spent">[^<]*</, "<td>");
   const written = fs.readFileSync(path.join(work, "ui-report.html"), "utf8");
   check(
     timeless(saved.report.text) === timeless(written),
-    says("the saved report is not the page that --report writes"),
+    "the saved report is not the page that --report writes",
   );
   const states = saved.states.map((state) => {
     const file = path.join(work, `${browser}-${state.name}`);
@@ -230,6 +231,6 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   const merge = spawnSync(bombsight, ["--merge", ...states], { encoding: "utf8" });
   check(
     states.length > 0 && merge.stdout === `${progress}The best:\n${ranking}`,
-    says(`--merge of the saved states: ${merge.status} ${merge.stderr}`),
+    `--merge of the saved states: ${merge.status} ${merge.stderr}`,
   );
 }
