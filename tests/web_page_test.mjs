@@ -8,8 +8,8 @@
 // are said as the console says them; an expression error is shown in the console's words, as text
 // even when it holds markup; a link fills the form as the console reads its lines; the report's
 // pictures show for the ranking; nothing is loaded from elsewhere; nothing writes an error to the
-// console or throws one, from each load to the end. The screenshots, page-BROWSER.png
-// in WORK_FOLDER, are there to be looked at.
+// console or throws one, from each load to the end; and the page as a player uses it
+// (web_page_ui.mjs). The screenshots, page-BROWSER.png in WORK_FOLDER, are there to be looked at.
 //
 // The browsers are driven through puppeteer-core (browser/launch.mjs).
 import { spawnSync } from "node:child_process";
@@ -27,6 +27,7 @@ import {
   waitFor as waitInPage,
   watch,
 } from "./browser/launch.mjs";
+import { checkPageUi } from "./web_page_ui.mjs";
 
 const [page, bombsight, work, browsers] = process.argv.slice(2);
 const failures = [];
@@ -322,6 +323,9 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       u === "about:blank",
   );
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
+
+  await checkPageUi({ page: tab, pageUrl, bombsight, work, check, browser: which });
+  clean("the page as a player uses it");
 });
 
 endTest(failures, `The page agrees with the program; screenshots page-*.png in ${work}`);
