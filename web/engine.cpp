@@ -167,14 +167,18 @@ std::string search_slice(const char* dialog, Slice slice, const char* resume) {
   SearchProgress progress(resumed ? point_of(*resumed) : std::nullopt, &report);
   resumed.reset();
 
-  const auto cells = static_cast<std::size_t>(run.core_size);
-  std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
-  if (!core) return R"({"error":"Cannot allocate core memory"})";
   // The slice's own progress lines are not the whole search's: the page merges those.
   std::FILE* lines = std::fopen("/dev/null", "w");
   if (lines == nullptr) return R"({"error":"Cannot allocate memory"})";
-  const ExpressionText* failed =
-      search(run, table, std::span(core.get(), cells), lines, 1, &progress, &share);
+  const ExpressionText* failed = nullptr;
+  {
+    Search search(run, table, lines, Search::Scorers::fastest, 1, &progress, &share);
+    if (!search.ready()) {
+      std::fclose(lines);
+      return R"({"error":"Cannot allocate core memory"})";
+    }
+    failed = search.run();
+  }
   std::fclose(lines);
   std::string result = R"({"state":)" + json_text(report.state_text(progress)) + R"(,"tried":)" +
                        std::to_string(slice_tried(progress, slice));
