@@ -1,7 +1,7 @@
 # A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs the tests,
 # `make windows` cross-builds bombsight.exe and `make test-windows` tests it under Wine, `make web`
-# builds the page and `make test-web` tests it in Chromium, `make package` makes the packages, the
-# Windows zip too, and `make test-package` checks them.
+# builds the page and `make test-web` tests it in Chromium and Firefox, `make package` makes the
+# packages, the Windows zip too, and `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
@@ -14,9 +14,14 @@ JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
 # Each target first installs the Debian packages it needs and lacks (cmake/needs.sh holds the one
-# list of them), so that a fresh machine needs nothing but `make run` or `make test`.
+# list of them), so that a fresh machine needs nothing but `make run` or `make test`; a target
+# whose tests drive a browser, the Node packages of those tests too, in the build folder of those
+# tests.
+needs_folder_test := $(BUILD)
+needs_folder_test-sanitize := $(SANITIZE_BUILD)
+needs_folder_test-web := $(WEB_BUILD)
 needs-%:
-	@bash cmake/needs.sh $*
+	@bash cmake/needs.sh $* $(needs_folder_$*)
 
 # The package installs must not run side by side.
 .NOTPARALLEL:
@@ -73,10 +78,12 @@ web: needs-web
 	  -DSTB_INCLUDE_DIR=/usr/include/stb >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in headless Chromium, opened from disk, against the Linux program: rankings, progress
-# lines, stop and continue, the console's refusals, and nothing loaded from elsewhere.
+# The page in headless Chromium and in headless Firefox, opened from disk, against the Linux
+# program: rankings, progress lines, stop and continue, the console's refusals, and nothing loaded
+# from elsewhere.
 test-web: needs-test-web all web
-	node tests/web_page_test.mjs $(WEB_BUILD)/bombsight.html $(BUILD)/bombsight $(WEB_BUILD)/test
+	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/browser/node_modules node tests/web_page_test.mjs \
+	  $(WEB_BUILD)/bombsight.html $(BUILD)/bombsight $(WEB_BUILD)/test
 
 # The Debian package and the tarball, made by CPack in $(BUILD), and the Windows zip, made from
 # the Windows build and put beside them; the tarball and the zip carry the page.

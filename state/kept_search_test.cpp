@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -49,14 +51,14 @@ class KeptSearchTest : public testing::Test {
 
   SearchState saved(const std::string& path) const {
     std::string error;
-    const ReadState read = read_state(read_whole_file(path, error).value_or(""));
-    EXPECT_TRUE(read.state) << read.error;
+    const ReadState read = read_state_at(path, error).value_or(ReadState{});
+    EXPECT_TRUE(read.state) << error << read.error;
     return read.state.value_or(SearchState{});
   }
 
   static std::string read_file_text(const std::string& path) {
-    std::string error;
-    return read_whole_file(path, error).value_or("");
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
   }
 
   fs::path folder_;

@@ -24,20 +24,16 @@ class StateFile : public testing::Test {
   fs::path folder_;
 };
 
-TEST_F(StateFile, ReadsTheWholeFile) {
-  const std::string file = path("run.state");
-  std::ofstream(file, std::ios::binary) << std::string(100000, 'x');
-  std::string error = "stale";
-  EXPECT_EQ(read_whole_file(file, error), std::string(100000, 'x'));
-  EXPECT_EQ(error, "");
-}
-
+// A missing file is no error (a run starts afresh); one that cannot be opened is, with why; one
+// that is there is read to its end, however its pieces fall.
 TEST_F(StateFile, TellsAMissingFileFromOneThatCannotBeRead) {
   std::string error = "stale";
-  EXPECT_FALSE(read_whole_file(path("missing.state"), error));
+  EXPECT_FALSE(read_state_at(path("missing.state"), error));
   EXPECT_EQ(error, "");
-  EXPECT_FALSE(read_whole_file(folder_.string(), error));
-  EXPECT_EQ(error, "Is a directory");
+  const std::optional<ReadState> folder = read_state_at(folder_.string(), error);
+  ASSERT_TRUE(folder);
+  EXPECT_FALSE(folder->state);
+  EXPECT_NE(folder->error.find("cannot be read"), std::string::npos) << folder->error;
 }
 
 }  // namespace

@@ -1,29 +1,38 @@
-// Usage: node report_in_browser.mjs BOMBSIGHT CHROMIUM TIDY DIALOG BOMBERS WORK_FOLDER
+// Usage: node report_in_browser.mjs BOMBSIGHT TIDY DIALOG BOMBERS WORK_FOLDER [BROWSERS]
 //
 // A search's report as a player opens it: bombsight runs the dialog DIALOG (with \n for line
-// ends) with --report, tidy reads the page, and headless Chromium loads it. Its DOM must hold a
-// decoded picture, with a ring for each of its BOMBERS bombers, and a curve for each ranked
-// candidate, nothing may be fetched and no script may run. The screenshot, report.png in
-// WORK_FOLDER beside the page, is there to be looked at.
+// ends) with --report, tidy reads the page, and headless Chromium and headless Firefox (BROWSERS,
+// "chromium,firefox" by default) load it. Its DOM must hold a decoded picture, with a ring for each
+// of its BOMBERS bombers, and a curve for each ranked candidate, nothing may be fetched and no
+// script may run. The screenshots, report-BROWSER.png in WORK_FOLDER beside the page, are there to
+// be looked at.
 //
-// Chromium is driven through the DevTools protocol over its pipe (chromium_pipe.mjs).
+// The browsers are driven through puppeteer-core (browser/launch.mjs).
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { endTest, fetchedElsewhere, saveScreenshot, withChromium } from "./chromium_pipe.mjs";
+import {
+  browsersFrom,
+  endTest,
+  fetchedElsewhere,
+  forEachBrowser,
+  saveScreenshot,
+  setWindow,
+  watch,
+} from "./browser/launch.mjs";
 
-const [bombsight, chromium, tidy, dialogText, bombersText, work] = process.argv.slice(2);
+const [bombsight, tidy, dialogText, bombersText, work, browsers] = process.argv.slice(2);
 const bombers = Number(bombersText);
 const failures = [];
+let browserName = "";
 const check = (condition, message) => {
-  if (!condition) failures.push(message);
+  if (!condition) failures.push(`${browserName ? `${browserName}: ` : ""}${message}`);
 };
 
 fs.rmSync(work, { recursive: true, force: true });
 fs.mkdirSync(work, { recursive: true });
 const page = path.join(work, "report.html");
-const screenshot = path.join(work, "report.png");
 
 // The search, with and without the report: standard output is the same.
 const dialog = dialogText.replaceAll("\\n", "\n");
@@ -40,49 +49,35 @@ const ranked = reported.stdout.split("The best:\n")[1].split("\n").filter((l) =>
 const tidied = spawnSync(tidy, ["-q", "-e", page], { encoding: "utf8" });
 check(tidied.status === 0, `tidy (status ${tidied.status}):\n${tidied.stderr}`);
 
-await withChromium(chromium, work, 120, failures, async ({ send, event, events }) => {
-  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
-  const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
-  await send("Page.enable", {}, sessionId);
-  await send("Network.enable", {}, sessionId);
-  await send(
-    "Emulation.setDeviceMetricsOverride",
-    { width: 1100, height: 900, deviceScaleFactor: 1, mobile: false },
-    sessionId,
-  );
-  const url = "file://" + path.resolve(page);
-  await send("Page.navigate", { url }, sessionId);
-  await event("Page.loadEventFired", sessionId);
+check(ranked === 20, `the search ranked ${ranked} candidates, not 20`);
 
-  const { result } = await send(
-    "Runtime.evaluate",
-    {
-      expression: `(async () => {
-        const figures = [...document.querySelectorAll("figure.pattern")];
-        await Promise.all(figures.map((f) => f.querySelector("img").decode().catch(() => {})));
-        const pictures = figures.map((f) => {
-          const img = f.querySelector("img");
-          return {
-            decoded: img.complete && img.naturalWidth > 0 && img.naturalHeight > 0,
-            shown: img.getBoundingClientRect().width > 0,
-            rings: f.querySelectorAll(".core svg circle").length,
-          };
-        });
-        return {
-          pictures,
-          curves: document.querySelectorAll("svg.chart polyline").length,
-          rows: document.querySelectorAll("table.ranking tbody tr").length,
-          scripts: document.scripts.length,
-          height: document.documentElement.scrollHeight,
-        };
-      })()`,
-      awaitPromise: true,
-      returnByValue: true,
-    },
-    sessionId,
-  );
-  const dom = result.value;
-  check(ranked === 20, `the search ranked ${ranked} candidates, not 20`);
+await forEachBrowser(browsersFrom(browsers), work, 120, failures, async (browser, which) => {
+  browserName = which;
+  const tab = await browser.newPage();
+  const seen = watch(tab);
+  await setWindow(tab, 1100, 900);
+  const url = "file://" + path.resolve(page);
+  await tab.goto(url);
+
+  const dom = await tab.evaluate(`(async () => {
+    const figures = [...document.querySelectorAll("figure.pattern")];
+    await Promise.all(figures.map((f) => f.querySelector("img").decode().catch(() => {})));
+    const pictures = figures.map((f) => {
+      const img = f.querySelector("img");
+      return {
+        decoded: img.complete && img.naturalWidth > 0 && img.naturalHeight > 0,
+        shown: img.getBoundingClientRect().width > 0,
+        rings: f.querySelectorAll(".core svg circle").length,
+      };
+    });
+    return {
+      pictures,
+      curves: document.querySelectorAll("svg.chart polyline").length,
+      rows: document.querySelectorAll("table.ranking tbody tr").length,
+      scripts: document.scripts.length,
+      height: document.documentElement.scrollHeight,
+    };
+  })()`);
   check(dom.pictures.length === ranked, `${dom.pictures.length} pictures for ${ranked} candidates`);
   dom.pictures.forEach((p, i) => {
     check(p.decoded, `picture ${i + 1} did not decode`);
@@ -93,11 +88,12 @@ await withChromium(chromium, work, 120, failures, async ({ send, event, events }
   check(dom.rows === ranked, `${dom.rows} rows in the ranking for ${ranked} candidates`);
   check(dom.scripts === 0, `${dom.scripts} scripts on the page`);
   // Nothing but the page itself is asked for: its pictures are inside it.
-  const requests = fetchedElsewhere(events, (u) => u === url || u.startsWith("data:"));
+  const requests = fetchedElsewhere(seen.requests(), (u) => u === url || u.startsWith("data:"));
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
 
-  await saveScreenshot(send, sessionId, screenshot, 1100, Math.min(dom.height, 6000));
+  const screenshot = path.join(work, `report-${browserName}.png`);
+  await saveScreenshot(tab, screenshot, 1100, Math.min(dom.height, 6000));
   check(fs.statSync(screenshot).size > 10_000, "the screenshot is empty");
 });
 
-endTest(failures, `${ranked} pictures shown; screenshot in ${screenshot}`);
+endTest(failures, `${ranked} pictures shown; screenshots report-*.png in ${work}`);

@@ -1,23 +1,35 @@
-// Usage: node web_page_test.mjs PAGE BOMBSIGHT WORK_FOLDER [CHROMIUM]
+// Usage: node web_page_test.mjs PAGE BOMBSIGHT WORK_FOLDER [BROWSERS]
 //
-// The page (bombsight.html) as a player opens it from disk, in headless Chromium, against the
-// Linux program BOMBSIGHT given the same dialog: the ranking after "The best:" and the progress
-// lines must be the program's, byte for byte, with one worker and with two, and after a stop and
-// a continue; the workers' states are slice state files that `bombsight --merge` merges alike; a bad size and a bad bomber are said as the console says them; an expression error
-// is shown in the console's words, as text even when it holds markup; a link fills the form as
-// the console reads its lines; the report's pictures show for the ranking; nothing is loaded from
-// elsewhere. The screenshot, page.png in
-// WORK_FOLDER, is there to be looked at.
+// The page (bombsight.html) as a player opens it from disk, in headless Chromium and in headless
+// Firefox (BROWSERS, "chromium,firefox" by default), against the Linux program BOMBSIGHT given
+// the same dialog: the ranking after "The best:" and the progress lines must be the program's,
+// byte for byte, with one worker and with two, and after a stop and a continue; the workers'
+// states are slice state files that `bombsight --merge` merges alike; a bad size and a bad bomber
+// are said as the console says them; an expression error is shown in the console's words, as text
+// even when it holds markup; a link fills the form as the console reads its lines; the report's
+// pictures show for the ranking; nothing is loaded from elsewhere. The screenshots, page-BROWSER.png
+// in WORK_FOLDER, are there to be looked at.
+//
+// The browsers are driven through puppeteer-core (browser/launch.mjs).
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { endTest, fetchedElsewhere, saveScreenshot, withChromium } from "./chromium_pipe.mjs";
+import {
+  browsersFrom,
+  endTest,
+  fetchedElsewhere,
+  forEachBrowser,
+  saveScreenshot,
+  setWindow,
+  waitFor as waitInPage,
+  watch,
+} from "./browser/launch.mjs";
 
-const [page, bombsight, work, chromium = "chromium"] = process.argv.slice(2);
+const [page, bombsight, work, browsers] = process.argv.slice(2);
 const failures = [];
 const check = (condition, message) => {
-  if (!condition) failures.push(message);
+  if (!condition) failures.push(`${browserName}: ${message}`);
 };
 
 fs.rmSync(work, { recursive: true, force: true });
@@ -25,40 +37,28 @@ fs.mkdirSync(work, { recursive: true });
 const pageUrl = "file://" + path.resolve(page);
 
 // What the Linux program prints for `dialog`: its progress lines, its ranking and its error line.
+const programRuns = new Map();
 function console_(dialog) {
-  const run = spawnSync(bombsight, [], { input: dialog, encoding: "utf8" });
-  const afterStart = run.stdout.split("Hit ^C to see the best so far\n")[1] ?? "";
-  const [progress, ranking = ""] = afterStart.split("The best:\n");
-  return { progress, ranking, error: run.stderr };
-}
-
-// Chromium's, once started.
-let send;
-let events;
-let sessionId;
-async function evaluate(expression) {
-  const { result, exceptionDetails } = await send(
-    "Runtime.evaluate",
-    { expression, awaitPromise: true, returnByValue: true },
-    sessionId,
-  );
-  if (exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(exceptionDetails)}`);
-  return result.value;
-}
-
-async function waitFor(expression, what, seconds = 240) {
-  const until = Date.now() + seconds * 1000;
-  while (!(await evaluate(expression))) {
-    if (Date.now() > until) throw new Error(`waited in vain for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
+  if (!programRuns.has(dialog)) {
+    const run = spawnSync(bombsight, [], { input: dialog, encoding: "utf8" });
+    const afterStart = run.stdout.split("Hit ^C to see the best so far\n")[1] ?? "";
+    const [progress, ranking = ""] = afterStart.split("The best:\n");
+    programRuns.set(dialog, { progress, ranking, error: run.stderr });
   }
+  return programRuns.get(dialog);
 }
+
+// The browser's, once started: its name and its tab.
+let browserName;
+let tab;
+const evaluate = (expression) => tab.evaluate(expression);
+const waitFor = (expression, what, seconds) => waitInPage(tab, expression, what, seconds);
 
 // Opens the page with `dialog` in its address, "&run" added when `run`.
 async function open(dialog, run = false) {
   const url = `${pageUrl}#dialog=${encodeURIComponent(dialog)}${run ? "&run" : ""}`;
-  await send("Page.navigate", { url: "about:blank" }, sessionId);
-  await send("Page.navigate", { url }, sessionId);
+  await tab.goto("about:blank");
+  await tab.goto(url);
   await waitFor(`["ready", "running", "done"].includes(document.body?.dataset.state)`, "the page");
 }
 
@@ -96,17 +96,11 @@ const searches = {
 // Long enough to be stopped on the way.
 const long = "\n\na=1,a<8000,a=a+25\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\n";
 
-await withChromium(chromium, work, 540, failures, async (browser) => {
-  ({ send, events } = browser);
-  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
-  ({ sessionId } = await send("Target.attachToTarget", { targetId, flatten: true }));
-  await send("Page.enable", {}, sessionId);
-  await send("Network.enable", {}, sessionId);
-  await send(
-    "Emulation.setDeviceMetricsOverride",
-    { width: 1000, height: 900, deviceScaleFactor: 1, mobile: false },
-    sessionId,
-  );
+await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser, which) => {
+  browserName = which;
+  tab = await browser.newPage();
+  const seen = watch(tab);
+  await setWindow(tab, 1000, 900);
 
   for (const [name, dialog] of Object.entries(searches)) {
     const expected = console_(dialog);
@@ -114,11 +108,11 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
     for (const workers of [1, 2]) {
       const result = await runSearch(dialog, workers);
       compare(`${name} with ${workers} worker(s)`, result, expected);
-      console.log(`${name}, ${workers} worker(s): ${result.status}`);
+      console.log(`${browserName}: ${name}, ${workers} worker(s): ${result.status}`);
       // Each worker's state is a slice's state file, which --merge merges as the page did.
       const states = await evaluate(`search.slices.map((slice) => slice.state)`);
       const files = states.map((state, i) => {
-        const file = path.join(work, `${name}.${workers}.slice${i + 1}.state`);
+        const file = path.join(work, `${browserName}.${name}.${workers}.slice${i + 1}.state`);
         fs.writeFileSync(file, state);
         return file;
       });
@@ -301,12 +295,13 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
   check(report.decoded === 20 && report.rows === 20, `the report: ${JSON.stringify(report)}`);
   check(report.scripts === 0, "the report holds a script");
   const height = await evaluate(`document.documentElement.scrollHeight`);
-  await saveScreenshot(send, sessionId, path.join(work, "page.png"), 1000, Math.min(height, 4000));
-  check(fs.statSync(path.join(work, "page.png")).size > 10_000, "the screenshot is empty");
+  const screenshot = path.join(work, `page-${browserName}.png`);
+  await saveScreenshot(tab, screenshot, 1000, Math.min(height, 4000));
+  check(fs.statSync(screenshot).size > 10_000, "the screenshot is empty");
 
   // Nothing but the page itself, its workers' scripts made from it and its own data is asked for.
   const requests = fetchedElsewhere(
-    events,
+    seen.requests(),
     (u) =>
       u.startsWith(pageUrl) ||
       u.startsWith("blob:") ||
@@ -316,4 +311,4 @@ await withChromium(chromium, work, 540, failures, async (browser) => {
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
 });
 
-endTest(failures, `The page agrees with the program; screenshot in ${path.join(work, "page.png")}`);
+endTest(failures, `The page agrees with the program; screenshots page-*.png in ${work}`);
