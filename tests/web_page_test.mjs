@@ -6,9 +6,9 @@
 // byte for byte, with one worker and with two, and after a stop and a continue; the workers'
 // states are slice state files that `bombsight --merge` merges alike; a bad size and a bad bomber
 // are said as the console says them; an expression error is shown in the console's words, as text
-// even when it holds markup; a link fills the form as the console reads its lines; the report's
-// pictures show for the ranking; nothing is loaded from elsewhere. The screenshots, page-BROWSER.png
-// in WORK_FOLDER, are there to be looked at.
+// even when it holds markup; the largest core is searched; a link fills the form as the console
+// reads its lines; the report's pictures show for the ranking; nothing is loaded from elsewhere.
+// The screenshots, page-BROWSER.png in WORK_FOLDER, are there to be looked at.
 //
 // The browsers are driven through puppeteer-core (browser/launch.mjs).
 import { spawnSync } from "node:child_process";
@@ -120,6 +120,19 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       check(merge.status === 0, `${name}, ${workers} worker(s): --merge refused: ${merge.stderr}`);
       const [progress, ranking = ""] = merge.stdout.split("The best:\n");
       compare(`${name}, ${workers} worker(s) merged by --merge`, { progress, ranking }, expected);
+    }
+  }
+
+  // The largest core, which the program answers at once: the page too, for its workers ask for no
+  // memory by the cell where the program does not.
+  {
+    const dialog = "2147483647\n100\n3044\n\n";
+    const expected = console_(dialog);
+    check(expected.ranking !== "" && expected.error === "", "the program left the largest core");
+    for (const workers of [1, 2]) {
+      const result = await runSearch(dialog, workers);
+      compare(`the largest core with ${workers} worker(s)`, result, expected);
+      check(result.error === "", `the largest core with ${workers} worker(s): ${result.error}`);
     }
   }
 
