@@ -217,9 +217,10 @@ function keepWorker(worker, memory) {
   }
 }
 
-// As many as the last search used, and the one that counts.
+// As many as a search on every core, or the last search, used, and the one that counts.
 function maxIdleWorkers() {
-  return (search === null ? navigator.hardwareConcurrency || 1 : search.slices.length) + 1;
+  const slices = search === null ? 0 : search.slices.length;
+  return Math.max(navigator.hardwareConcurrency || 1, slices) + 1;
 }
 
 // Workers made while the page waits for its first search, so that it starts at once.
