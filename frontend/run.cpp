@@ -146,6 +146,8 @@ void Run::set_up() {
   if (options_.slice) {
     share_.emplace();
     share_->slice = *options_.slice;
+    // Only the kept state reads them: a slice's merge works from its state file.
+    share_->notes_arrivals = options_.state_file.has_value();
     if (saved_) share_->arrivals = arrivals_of(*saved_);
   }
   if (saved_) progress_ = SearchProgress(point_of(*saved_), &observers_);

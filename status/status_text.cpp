@@ -16,14 +16,22 @@ std::uint64_t percent_done(std::uint64_t tried, std::uint64_t total) {
   return percent;
 }
 
+namespace {
+
+std::string candidates(std::uint64_t count) {
+  return with_thousands(count) + (count == 1 ? " candidate" : " candidates");
+}
+
+}  // namespace
+
 std::string status_text(const StatusFigures& figures) {
   // A total below what has been tried is no total of this search.
   if (!figures.total || *figures.total == 0 || figures.tried > *figures.total) {
-    return with_thousands(figures.tried) + " candidates";
+    return candidates(figures.tried);
   }
   const std::uint64_t total = *figures.total;
   std::string text = std::to_string(percent_done(figures.tried, total)) + "% | " +
-                     with_thousands(figures.tried) + " of " + with_thousands(total) + " candidates";
+                     with_thousands(figures.tried) + " of " + candidates(total);
   if (figures.seconds_left) text += " | " + time_left_text(*figures.seconds_left);
   return text;
 }

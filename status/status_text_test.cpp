@@ -29,6 +29,11 @@ TEST(StatusText, Lines) {
       // A total that cannot be this search's is left out.
       {{2001, 2000, 3}, "2,001 candidates"},
       {{5, 0, 3}, "5 candidates"},
+      // One is one candidate, tried or in all.
+      {{1, std::nullopt, std::nullopt}, "1 candidate"},
+      {{0, 1, 2}, "0% | 0 of 1 candidate | 2 s left"},
+      {{1, 1, 0}, "100% | 1 of 1 candidate | 0 s left"},
+      {{1, 2, 1}, "50% | 1 of 2 candidates | 1 s left"},
   };
   for (const Case& c : cases) EXPECT_EQ(status_text(c.figures), c.text);
 }

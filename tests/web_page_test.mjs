@@ -7,8 +7,9 @@
 // states are slice state files that `bombsight --merge` merges alike; a bad size and a bad bomber
 // are said as the console says them; an expression error is shown in the console's words, as text
 // even when it holds markup; the largest core is searched; a link fills the form as the console
-// reads its lines; the report's pictures show for the ranking; nothing is loaded from elsewhere.
-// The screenshots, page-BROWSER.png in WORK_FOLDER, are there to be looked at.
+// reads its lines; the report's pictures show for the ranking; nothing is loaded from elsewhere;
+// and the page as a player uses it (web_page_ui.mjs). The screenshots, page-BROWSER.png in
+// WORK_FOLDER, are there to be looked at.
 //
 // The browsers are driven through puppeteer-core (browser/launch.mjs).
 import { spawnSync } from "node:child_process";
@@ -25,6 +26,7 @@ import {
   waitFor as waitInPage,
   watch,
 } from "./browser/launch.mjs";
+import { checkPageUi } from "./web_page_ui.mjs";
 
 const [page, bombsight, work, browsers] = process.argv.slice(2);
 const failures = [];
@@ -322,6 +324,8 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       u === "about:blank",
   );
   check(requests.length === 0, `the page fetched ${requests.join(", ")}`);
+
+  await checkPageUi({ page: tab, pageUrl, bombsight, work, check, browser: which });
 });
 
 endTest(failures, `The page agrees with the program; screenshots page-*.png in ${work}`);

@@ -323,8 +323,9 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_report(const char* dialog, const char
 
 // The status line of the search under way, `tried` of `total` (negative while not counted) after
 // `seconds` of search; `fresh` starts the pace anew, as a search that starts or goes on does.
+// Once the search has `ended`, no time is left.
 EMSCRIPTEN_KEEPALIVE const char* bombsight_status(double tried, double total, double seconds,
-                                                  int fresh) {
+                                                  int fresh, int ended) {
   static Pace pace;
   if (fresh != 0) pace = Pace();
   const auto taken = static_cast<std::uint64_t>(tried);
@@ -332,7 +333,9 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_status(double tried, double total, do
   StatusFigures figures{taken, std::nullopt, std::nullopt};
   if (total >= 0) {
     figures.total = static_cast<std::uint64_t>(total);
-    if (taken <= *figures.total) figures.seconds_left = pace.seconds_for(*figures.total - taken);
+    if (taken <= *figures.total && ended == 0) {
+      figures.seconds_left = pace.seconds_for(*figures.total - taken);
+    }
   }
   return give(status_text(figures));
 }
