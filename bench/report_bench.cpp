@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "bench/workloads.h"
@@ -27,9 +26,7 @@ int main(int argc, char** argv) {
     const RunSetup run = setup_of(w, nowhere);
     variables = {};
     BestTable table{};
-    const auto cells = static_cast<std::size_t>(run.core_size);
-    const std::unique_ptr<std::uint8_t[]> core(new std::uint8_t[cells]);
-    search(run, table, std::span(core.get(), cells), nowhere);
+    Search(run, table, nowhere, Search::Scorers::fastest).run();
 
     double best = 1e9;
     std::size_t size = 0;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <utility>
 
@@ -166,31 +164,33 @@ void Run::set_up() {
 }
 
 std::optional<RunOutcome> Run::search() {
-  // One byte per cell, allocated once: the straightforward scorer works on it, and the fast
-  // search falls back to it should its own, smaller structures not fit beside it.
-  const auto cells = static_cast<std::size_t>(setup_.core_size);
-  const std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
-  if (!core) return RunOutcome{.end = RunEnd::no_core_memory};
+  // A complete state's ranking is shown again, and gets its page too.
+  const bool complete = kept_ && kept_->complete();
+  SliceOfSearch* const slice = share_ ? &*share_ : nullptr;
+#ifdef BOMBSIGHT_MODEL
+  constexpr Search::Scorers scorers = Search::Scorers::model;
+#else
+  constexpr Search::Scorers scorers = Search::Scorers::fastest;
+#endif
+  // Set up before anything of the search is said: a core that the model needs and cannot have
+  // ends the run here.
+  std::optional<Search> search;
+  if (!complete) {
+    search.emplace(setup_, table_, stdout, scorers, options_.threads, &progress_, slice);
+    if (!search->ready()) return RunOutcome{.end = RunEnd::no_core_memory};
+  }
 
   if (kept_) {
     install_stop_hook(stop_signal_came);
     // Saved before anything is said of the search: a run killed at once, as a batch system or a
     // lost connection kills one, still leaves the state that the same command goes on from.
-    if (!kept_->complete()) kept_->save();
+    if (!complete) kept_->save();
   }
   install_break_hook(break_key_pressed);
   write_text(stdout, "Hit ^C to see the best so far\n");
   searching_ = true;
-  // A complete state's ranking is shown again, and gets its page too.
-  if (kept_ && kept_->complete()) return std::nullopt;
-  SliceOfSearch* const slice = share_ ? &*share_ : nullptr;
-#ifdef BOMBSIGHT_MODEL
-  const ExpressionText* failed =
-      search_with_model(setup_, table_, std::span(core.get(), cells), stdout, &progress_, slice);
-#else
-  const ExpressionText* failed = bombsight::search(setup_, table_, std::span(core.get(), cells),
-                                                   stdout, options_.threads, &progress_, slice);
-#endif
+  if (complete) return std::nullopt;
+  const ExpressionText* failed = search->run();
   if (failed != nullptr) return RunOutcome::with_text(RunEnd::expression_error, failed->data());
   return std::nullopt;
 }

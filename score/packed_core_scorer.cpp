@@ -29,10 +29,7 @@ PackedCoreScorer::PackedCoreScorer(const ScoringTables& tables)
     : tables_(tables),
       future_(tables.core_size(), tables.gap_limit(), RunMass::shift),
       words_(PackedCore::words_for(tables.core_size())),
-      touched_(static_cast<std::uint64_t*>(reserve_zeroed(words_ * sizeof(std::uint64_t))),
-               Free{words_}) {
-  if (!touched_) throw std::bad_alloc();
-}
+      touched_(nullptr, Free{words_}) {}
 
 // Clears what a simulation of `volleys` volleys (and the marks of the one after) left on the
 // core: the words of every cell the generators stood on, and of their twins.
@@ -179,6 +176,12 @@ std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const Sc
     if (future_.cannot_beat(0, mass, 0, limit.threshold.load(std::memory_order_relaxed))) {
       return std::nullopt;
     }
+  }
+  // Made by the first candidate that is simulated: a search whose candidates all have scorers of
+  // their own never asks for memory by the cell.
+  if (!touched_) {
+    touched_.reset(static_cast<std::uint64_t*>(reserve_zeroed(words_ * sizeof(std::uint64_t))));
+    if (!touched_) throw std::bad_alloc();
   }
   return run_mass != nullptr ? simulate_any<true>(plan, limit, bounded, run_mass)
                              : simulate_any<false>(plan, limit, bounded, nullptr);

@@ -15,7 +15,8 @@ namespace bombsight {
 
 // Simulates candidates of any steps on a bit-packed core, exactly like the cell-by-cell model, and
 // gives up on one as soon as a bound on what its bombs can still add shows that it cannot beat
-// the limit's threshold. Owns its core, so one per thread.
+// the limit's threshold. Owns its core, so one per thread; std::bad_alloc from score() when there
+// is no memory for it.
 class PackedCoreScorer {
  public:
   explicit PackedCoreScorer(const ScoringTables& tables);
@@ -39,9 +40,9 @@ class PackedCoreScorer {
   const ScoringTables& tables_;
   FutureBound future_;
   std::int64_t moves_simulated_ = 0;
-  // The words of a PackedCore, zeroed by the system and only touched once a candidate needs them;
-  // each simulation clears what it marked, so a huge core whose candidates are soon dropped never
-  // costs all of its pages.
+  // The words of a PackedCore, reserved for the first candidate simulated and zeroed by the
+  // system, their pages only touched once a candidate needs them; each simulation clears what it
+  // marked, so a huge core whose candidates are soon dropped never costs all of its pages.
   struct Free {
     std::size_t words;
     void operator()(std::uint64_t* touched) const {

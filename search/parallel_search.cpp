@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -39,6 +40,8 @@ class StepFilter {
   std::vector<bool> bits_ = std::vector<bool>(std::size_t{1} << 16);
 };
 
+}  // namespace
+
 // Everything the parallel search keeps while it runs. Whichever way the search ends, by its last
 // candidate, by an exception thrown at the break prompt or by one that a scorer ran into, its
 // destructor stops the workers before anything else of it goes.
@@ -49,10 +52,10 @@ class StepFilter {
 // under a once-flag. Each scorer belongs to one thread; the limit's threshold is written by the
 // search thread alone and read by every scorer. The batches pass between the threads as the pool
 // describes.
-class ParallelSearch {
+class ParallelSearch::Impl {
  public:
-  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
-                 SearchProgress& progress, SliceOfSearch* share)
+  Impl(const RunSetup& run, BestTable& table, std::FILE* out, int threads, SearchProgress& progress,
+       SliceOfSearch* share)
       : run_(run),
         table_(table),
         out_(out),
@@ -235,23 +238,12 @@ class ParallelSearch {
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
 };
 
-}  // namespace
+ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
+                               SearchProgress& progress, SliceOfSearch* share)
+    : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share)) {}
 
-std::optional<const ExpressionText*> search_in_parallel(const RunSetup& run, BestTable& table,
-                                                        std::FILE* out, int threads,
-                                                        SearchProgress& progress,
-                                                        SliceOfSearch* share) {
-  std::optional<ParallelSearch> search;
-  // Only here, before the first candidate, may the search give way to the model: once a line is
-  // out, starting again would print it twice.
-  try {
-    search.emplace(run, table, out, threads, progress, share);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  } catch (const std::system_error&) {
-    return std::nullopt;
-  }
-  return search->run();
-}
+ParallelSearch::~ParallelSearch() = default;
+
+const ExpressionText* ParallelSearch::run() { return impl_->run(); }
 
 }  // namespace bombsight

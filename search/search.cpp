@@ -1,13 +1,15 @@
 #include "search/search.h"
 
+#include <new>
 #include <optional>
+#include <span>
+#include <system_error>
 
 #include "console/break_hook.h"
 #include "expr/evaluate.h"
 #include "score/score_candidate.h"
 #include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
-#include "search/parallel_search.h"
 
 namespace bombsight {
 
@@ -38,27 +40,38 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
 
 }  // namespace
 
-const ExpressionText* search_with_model(const RunSetup& run, BestTable& table,
-                                        std::span<std::uint8_t> core, std::FILE* out,
-                                        SearchProgress* progress, SliceOfSearch* share) {
-  SearchProgress from_the_start;
-  SearchProgress& kept = progress != nullptr ? *progress : from_the_start;
-  kept.started();
-  return model_search(run, table, core, out, kept, share);
+Search::Search(const RunSetup& run, BestTable& table, std::FILE* out, Scorers scorers, int threads,
+               SearchProgress* progress, SliceOfSearch* share)
+    : run_(run),
+      table_(table),
+      out_(out),
+      progress_(progress != nullptr ? *progress : from_the_start_),
+      share_(share) {
+  if (scorers == Scorers::fastest) {
+    // Only here, before the first candidate, may the search give way to the model: once a line is
+    // out, starting again would print it twice.
+    try {
+      fast_.emplace(run, table, out, threads, progress_, share);
+      return;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+  }
+  core_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(run.core_size)]);
 }
 
-const ExpressionText* search(const RunSetup& run, BestTable& table, std::span<std::uint8_t> core,
-                             std::FILE* out, int threads, SearchProgress* progress,
-                             SliceOfSearch* share) {
-  SearchProgress from_the_start;
-  SearchProgress& kept = progress != nullptr ? *progress : from_the_start;
-  kept.started();
-  const std::optional<const ExpressionText*> failed =
-      search_in_parallel(run, table, out, threads, kept, share);
-  // No memory for the fast scorers beside the core, or no threads: the core itself still does.
-  if (!failed) return model_search(run, table, core, out, kept, share);
-  if (*failed == nullptr) kept.finished();
-  return *failed;
+Search::~Search() = default;
+
+const ExpressionText* Search::run() {
+  progress_.started();
+  if (!fast_) {
+    return model_search(run_, table_,
+                        std::span(core_.get(), static_cast<std::size_t>(run_.core_size)), out_,
+                        progress_, share_);
+  }
+  const ExpressionText* failed = fast_->run();
+  if (failed == nullptr) progress_.finished();
+  return failed;
 }
 
 }  // namespace bombsight

@@ -69,7 +69,6 @@ INSTANTIATE_TEST_SUITE_P(Search, ProgramTranscript,
                                          // them: on the largest core it takes nearly a minute,
                                          // too long for the model comparisons.
                                          Transcript{"million_cells", 0},
-                                         Transcript{"largest_core", 0},
                                          Transcript{"largest_even_core", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -81,26 +80,72 @@ TEST(Program, SearchWithAnEndlessConditionRunsUntilStopped) {
   EXPECT_NE(result.out.find("Hit ^C to see the best so far\n"), std::string::npos);
 }
 
-TEST(Program, ReportsACoreThatCannotBeAllocated) {
+// Memory the run may have: half a gigabyte, a quarter of the largest core. The sanitizers reserve
+// far more address space than any limit would leave; their allocator refuses instead.
+ProgramLimits half_a_gigabyte() {
   ProgramLimits limits;
 #ifdef BOMBSIGHT_SANITIZED
-  // The sanitizers reserve far more address space than any limit would leave; let their
-  // allocator refuse the core instead.
   limits.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=512"};
 #else
   limits.data_size = rlim_t{512} << 20;
 #endif
-  ProgramResult result = run_program(BOMBSIGHT_BINARY, "2000000000\n\n7\n", limits);
-  EXPECT_EQ(result.out,
-            "bombsight 1.0 - finds the best bombing steps for Core War\n\n"
-            "Core size: [8000] Target size: [100] Increment value or generator #1: "
-            "   Offset value or generator #2: ");
+  return limits;
+}
+
+// The sanitizer's allocator says why it refused, in a line of its own before the message.
+void expect_message(const std::string& err, const std::string& message) {
 #ifdef BOMBSIGHT_SANITIZED
-  // The sanitizer's allocator says why it refused, in a line of its own before the message.
-  EXPECT_TRUE(result.err.ends_with("\nCannot allocate core memory\n")) << result.err;
+  EXPECT_TRUE(err == message || err.ends_with("\n" + message)) << err;
 #else
-  EXPECT_EQ(result.err, "Cannot allocate core memory\n");
+  EXPECT_EQ(err, message);
 #endif
+}
+
+const std::string dialog_of_2000000000_cells =
+    "bombsight 1.0 - finds the best bombing steps for Core War\n\n"
+    "Core size: [8000] Target size: [100] Increment value or generator #1: "
+    "   Offset value or generator #2: ";
+
+TEST(Program, ReportsACoreThatCannotBeAllocated) {
+  // The model's core, a byte per cell, is allocated before anything of the search is said.
+  ProgramResult result =
+      run_program(BOMBSIGHT_MODEL_BINARY, "2000000000\n\n7\n", half_a_gigabyte());
+  EXPECT_EQ(result.out, dialog_of_2000000000_cells);
+  expect_message(result.err, "Cannot allocate core memory\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+// Lone bombers and bombers of one step are scored without a core: the largest cores are searched,
+// at once, in an address space of a quarter of their size.
+class SmallAddressSpace : public testing::TestWithParam<Transcript> {};
+
+TEST_P(SmallAddressSpace, NeedsNoMemoryByTheCell) {
+  const Transcript& t = GetParam();
+  ProgramResult result = run_program(BOMBSIGHT_BINARY, transcript(t.name, "in"), half_a_gigabyte());
+  EXPECT_EQ(result.out, transcript(t.name, "out"));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LargestCores, SmallAddressSpace,
+                         testing::Values(Transcript{"largest_core", 0},
+                                         Transcript{"largest_core_step_3044", 0},
+                                         Transcript{"largest_even_core_one_step", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Program, ReportsThePackedCoreThatCannotBeAllocated) {
+#ifdef BOMBSIGHT_SANITIZED
+  GTEST_SKIP()
+      << "the packed core is mapped past the sanitizers' allocator, which cannot refuse it";
+#endif
+  // Bombers of steps of their own are simulated on a bit per cell, twice: a quarter of the cells
+  // in bytes, asked for by the first candidate, so the search is under way.
+  ProgramResult result =
+      run_program(BOMBSIGHT_BINARY, "2000000000\n\n7\n1000\n11\n\n", half_a_gigabyte());
+  EXPECT_EQ(result.out, dialog_of_2000000000_cells +
+                            "Increment value or generator #2:    Offset value or generator #3: "
+                            "Hit ^C to see the best so far\n");
+  expect_message(result.err, "Cannot allocate memory\n");
   EXPECT_EQ(result.status, 1);
 }
 

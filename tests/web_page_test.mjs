@@ -6,10 +6,11 @@
 // byte for byte, with one worker and with two, and after a stop and a continue; the workers'
 // states are slice state files that `bombsight --merge` merges alike; a bad size and a bad bomber
 // are said as the console says them; an expression error is shown in the console's words, as text
-// even when it holds markup; a link fills the form as the console reads its lines; the report's
-// pictures show for the ranking; nothing is loaded from elsewhere; nothing writes an error to the
-// console or throws one, from each load to the end; and the page as a player uses it
-// (web_page_ui.mjs). The screenshots, page-BROWSER.png in WORK_FOLDER, are there to be looked at.
+// even when it holds markup; the largest core is searched; a link fills the form as the console
+// reads its lines; the report's pictures show for the ranking; nothing is loaded from elsewhere;
+// nothing writes an error to the console or throws one, from each load to the end; and the page
+// as a player uses it (web_page_ui.mjs). The screenshots, page-BROWSER.png in WORK_FOLDER, are
+// there to be looked at.
 //
 // The browsers are driven through puppeteer-core (browser/launch.mjs).
 import { spawnSync } from "node:child_process";
@@ -127,6 +128,19 @@ await forEachBrowser(browsersFrom(browsers), work, 540, failures, async (browser
       const [progress, ranking = ""] = merge.stdout.split("The best:\n");
       compare(`${name}, ${workers} worker(s) merged by --merge`, { progress, ranking }, expected);
       clean(`${name} with ${workers} worker(s)`);
+    }
+  }
+
+  // The largest core, which the program answers at once: the page too, for its workers ask for no
+  // memory by the cell where the program does not.
+  {
+    const dialog = "2147483647\n100\n3044\n\n";
+    const expected = console_(dialog);
+    check(expected.ranking !== "" && expected.error === "", "the program left the largest core");
+    for (const workers of [1, 2]) {
+      const result = await runSearch(dialog, workers);
+      compare(`the largest core with ${workers} worker(s)`, result, expected);
+      check(result.error === "", `the largest core with ${workers} worker(s): ${result.error}`);
     }
   }
 

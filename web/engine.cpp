@@ -151,6 +151,8 @@ std::optional<SearchState> slice_state(const char* text, const RunSetup& run, co
 }
 
 std::string search_slice(const char* dialog, Slice slice, const char* resume) {
+  // A worker takes one job after another: each starts as the console does, every variable 0.
+  variables = {};
   std::vector<std::string> answers;
   const RunSetup run = run_of(dialog, nullptr, &answers);
   std::optional<SearchState> resumed;
@@ -167,14 +169,18 @@ std::string search_slice(const char* dialog, Slice slice, const char* resume) {
   SearchProgress progress(resumed ? point_of(*resumed) : std::nullopt, &report);
   resumed.reset();
 
-  const auto cells = static_cast<std::size_t>(run.core_size);
-  std::unique_ptr<std::uint8_t[]> core(new (std::nothrow) std::uint8_t[cells]);
-  if (!core) return R"({"error":"Cannot allocate core memory"})";
   // The slice's own progress lines are not the whole search's: the page merges those.
   std::FILE* lines = std::fopen("/dev/null", "w");
   if (lines == nullptr) return R"({"error":"Cannot allocate memory"})";
-  const ExpressionText* failed =
-      search(run, table, std::span(core.get(), cells), lines, 1, &progress, &share);
+  const ExpressionText* failed = nullptr;
+  {
+    Search search(run, table, lines, Search::Scorers::fastest, 1, &progress, &share);
+    if (!search.ready()) {
+      std::fclose(lines);
+      return R"({"error":"Cannot allocate core memory"})";
+    }
+    failed = search.run();
+  }
   std::fclose(lines);
   std::string result = R"({"state":)" + json_text(report.state_text(progress)) + R"(,"tried":)" +
                        std::to_string(slice_tried(progress, slice));
@@ -242,6 +248,7 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_dialog(const char* dialog) {
 // How many candidates the dialog's run has, as the console's status line counts them: empty when
 // the count takes longer than `seconds` or a text fails first.
 EMSCRIPTEN_KEEPALIVE const char* bombsight_count(const char* dialog, double seconds) {
+  variables = {};
   const RunSetup run = run_of(dialog);
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   try {

@@ -386,13 +386,47 @@ function fillExample() {
 // The search ----------------------------------------------------------------------------------
 
 let workerUrl = null;
+// The engine's module, compiled once for the page and its workers.
+let engineModule = null;
+// Workers whose job is done, each with its engine made, kept for the next jobs: a search then
+// starts none. A worker whose memory grew large for a big core is ended instead, as its memory
+// cannot shrink; so is one whose search is stopped, as nothing else stops it.
+const idleWorkers = [];
+const keptWorkerMemory = 256 << 20;
 
 function newWorker() {
+  const idle = idleWorkers.pop();
+  if (idle !== undefined) return idle;
   if (workerUrl === null) {
     const parts = ["engine", "engine-call", "worker"].map((id) => byId(id).textContent + "\n");
     workerUrl = URL.createObjectURL(new Blob(parts, { type: "text/javascript" }));
   }
-  return new Worker(workerUrl);
+  const worker = new Worker(workerUrl);
+  worker.postMessage({ kind: "engine", module: engineModule });
+  return worker;
+}
+
+function keepWorker(worker, memory) {
+  worker.onmessage = null;
+  worker.onerror = null;
+  if (memory > keptWorkerMemory || idleWorkers.length >= maxIdleWorkers()) {
+    worker.terminate();
+  } else {
+    idleWorkers.push(worker);
+  }
+}
+
+// As many as a search on every core, or the last search, used, and the one that counts.
+function maxIdleWorkers() {
+  const slices = search === null ? 0 : search.slices.length;
+  return Math.max(navigator.hardwareConcurrency || 1, slices) + 1;
+}
+
+// Workers made while the page waits for its first search, so that it starts at once.
+function startIdleWorkers(count) {
+  const made = [];
+  for (let i = idleWorkers.length; i < count; ++i) made.push(newWorker());
+  idleWorkers.push(...made);
 }
 
 // The slices' states for the engine: each as `--slice K/N --state` keeps it, ended by a form feed,
@@ -470,7 +504,7 @@ function startCount() {
   search.counter = counter;
   counter.onmessage = (message) => {
     if (message.data.total !== "") search.total = Number(message.data.total);
-    counter.terminate();
+    keepWorker(counter, message.data.memory);
     search.counter = null;
   };
   counter.postMessage({ kind: "count", dialog: search.dialog, seconds: countSeconds });
@@ -518,7 +552,7 @@ function onWorkerMessage(slice, message) {
     slice.tried = result.tried;
   }
   slice.ended = result;
-  slice.worker.terminate();
+  keepWorker(slice.worker, message.memory);
   slice.worker = null;
   finishIfEnded();
 }
@@ -765,7 +799,9 @@ function saveReport() {
 async function open() {
   makeBomberRows();
   byId("workers").value = String(navigator.hardwareConcurrency || 1);
-  engine = await createEngine({ print() {}, printErr() {} });
+  engineModule = await compileEngine(byId("engine").textContent);
+  engine = await engineOf(engineModule);
+  startIdleWorkers(Number(byId("workers").value) + 1);
   const runNow = readAddress();
   byId("dialog").addEventListener("input", () => {
     checkForm();
