@@ -49,7 +49,8 @@ inline bool asked_for(const Workload& w, int argc, char** argv) {
 // The run the workload's dialog sets up; the prompts go to `nowhere`.
 inline RunSetup setup_of(const Workload& w, std::FILE* nowhere) {
   std::FILE* dialog = fmemopen(const_cast<char*>(w.dialog), std::strlen(w.dialog), "r");
-  const RunSetup run = run_dialog(dialog, nowhere);
+  DialogInput input(dialog);
+  const RunSetup run = run_dialog(input, nowhere);
   std::fclose(dialog);
   return run;
 }
