@@ -27,7 +27,7 @@ needs-%:
 .NOTPARALLEL:
 
 .PHONY: all run test test-sanitize test-cluster windows test-windows web test-web package \
-  test-package bench install fuzz clean
+  test-package bench bench-build install fuzz clean
 
 all: needs-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -103,10 +103,13 @@ test-package: needs-test-package package
 # against bombsight-model, the same program scoring cell by cell on one thread; then what a save of a
 # kept search (--state) costs, and the same searches with and without one; then each search cut
 # into four slices against the whole.
-bench: needs-bench
+# `make bench-build` only builds them, as CI does, so that they keep up with the code they measure.
+bench-build: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench report_bench \
 	  compare_programs bombsight bombsight-model state_bench state_cost slice_cost
+
+bench: bench-build
 	./$(BUILD)/bench/scorer_bench
 	./$(BUILD)/bench/moves_bench
 	./$(BUILD)/bench/count_bench

@@ -1,8 +1,12 @@
 // Runs whole searches through bombsight and bombsight-model side by side, as a player would pipe
 // them in, and prints each one's time, the ratio, and whether the outputs agree byte for byte.
+// The programs take turns, run after run, so that whatever else the machine does weighs on both
+// alike, and each time is the median of its runs. bombsight runs on its default threads, and then
+// with --threads 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,40 +17,55 @@ namespace {
 
 struct Timed {
   bombsight::ProgramResult result;
-  double seconds;
+  std::vector<double> seconds;
+
+  double median() const {
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
 };
 
-// The fastest of `runs` runs: the one least disturbed by whatever else the machine does.
-Timed best_of(const std::string& program, const std::string& input, int runs) {
-  Timed best{{}, 1e300};
+void run_once(Timed& timed, const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& input) {
   bombsight::ProgramLimits limits;
   limits.timeout_seconds = 600;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    bombsight::ProgramResult result = bombsight::run_program(program, input, limits);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (took.count() < best.seconds) best = {std::move(result), took.count()};
-  }
-  return best;
+  limits.arguments = arguments;
+  const auto start = std::chrono::steady_clock::now();
+  timed.result = bombsight::run_program(program, input, limits);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  timed.seconds.push_back(took.count());
+}
+
+bool same(const bombsight::ProgramResult& a, const bombsight::ProgramResult& b) {
+  return a.out == b.out && a.err == b.err && a.status == b.status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s BOMBSIGHT BOMBSIGHT-MODEL\n", argv[0]);
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: %s BOMBSIGHT BOMBSIGHT-MODEL [RUNS]\n", argv[0]);
     return 2;
   }
-  std::printf("%-38s %10s %10s %7s  %s\n", "workload", "model s", "bombsight s", "ratio", "output");
+  const int runs = argc == 4 ? std::max(1, std::atoi(argv[3])) : 5;
+  std::printf("%-50s %9s %12s %7s %12s %7s  %s\n", "workload", "model s", "bombsight s", "ratio",
+              "--threads 1", "ratio", "output");
   bool all_same = true;
   for (const bombsight::Workload& w : bombsight::workloads) {
-    const Timed model = best_of(argv[2], w.dialog, 2);
-    const Timed fast = best_of(argv[1], w.dialog, 5);
-    const bool same = model.result.out == fast.result.out && model.result.err == fast.result.err &&
-                      model.result.status == fast.result.status;
-    all_same = all_same && same;
-    std::printf("%-38s %10.3f %10.3f %6.1fx  %s\n", w.name, model.seconds, fast.seconds,
-                model.seconds / fast.seconds, same ? "identical" : "DIFFERENT");
+    Timed model, fast, one;
+    for (int i = 0; i < runs; ++i) {
+      run_once(model, argv[2], {}, w.dialog);
+      run_once(fast, argv[1], {}, w.dialog);
+      run_once(one, argv[1], {"--threads", "1"}, w.dialog);
+    }
+    const bool agree = same(model.result, fast.result) && same(model.result, one.result);
+    all_same = all_same && agree;
+    std::printf("%-50s %9.3f %12.3f %6.1fx %12.3f %6.1fx  %s\n", w.name, model.median(),
+                fast.median(), model.median() / fast.median(), one.median(),
+                model.median() / one.median(), agree ? "identical" : "DIFFERENT");
+    std::fflush(stdout);
   }
   return all_same ? 0 : 1;
 }

@@ -18,9 +18,7 @@ constexpr Workload own_steps = {"6.5 million candidates, steps of their own",
 
 RunSetup setup_of(const Workload& w) {
   std::FILE* nowhere = std::fopen("/dev/null", "w");
-  std::FILE* dialog = fmemopen(const_cast<char*>(w.dialog), std::strlen(w.dialog), "r");
-  const RunSetup run = run_dialog(dialog, nowhere);
-  std::fclose(dialog);
+  const RunSetup run = setup_of(w, nowhere);
   std::fclose(nowhere);
   return run;
 }

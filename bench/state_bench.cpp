@@ -13,6 +13,8 @@
 #include "files/replace_file.h"
 #include "frontend/dialog.h"
 #include "search/enumerate_candidates.h"
+#include "search/search_clock.h"
+#include "search/search_progress.h"
 #include "state/kept_search.h"
 #include "state/read_state.h"
 #include "state/state_file.h"
@@ -109,9 +111,11 @@ BENCHMARK(replace_on_disk)->Unit(benchmark::kMillisecond);
 // A whole save, as the search makes one every five seconds.
 void save(benchmark::State& state) {
   const std::string path = state_file();
-  KeptSearch search(path, kept().answers, kept().run, kept().table, nullptr);
-  search.progress().took(kept().point.variables, std::span(kept().point.pairs).first(3));
-  for (int i = 0; i < 63; ++i) search.progress().took_next();
+  SearchProgress progress;
+  const SearchClock clock;
+  KeptSearch search(path, kept().answers, kept().run, kept().table, progress, clock, nullptr);
+  progress.took(kept().point.variables, std::span(kept().point.pairs).first(3));
+  for (int i = 0; i < 63; ++i) progress.took_next();
   for (auto _ : state) search.save();
   std::filesystem::remove(path);
 }

@@ -6,7 +6,7 @@
 #include "frontend/dialog.h"
 
 // The players' searches the benchmarks time: W1 to W4 share one step among all bombers (or have
-// just one), M1 to M5 give each bomber a step of its own.
+// just one), M1 to M6 give each bomber a step of its own.
 namespace bombsight {
 
 struct Workload {
@@ -34,6 +34,10 @@ inline constexpr Workload workloads[] = {
     {"M5 three bombers, own steps, mirror images",
      "800\n10\na=371,a<430,a=a+2\nb=0,b<800,b=b+160\nc=381,c<420,c=c+2\nd=80,d<800,d=d+160\n"
      "e=391,e<410,e=e+6\n\n"},
+    // The second bomber's offsets in steps of 37: few candidates share a pair of bombers.
+    {"M6 three bombers, own steps, pairs seldom shared",
+     "\n\na=1,a<8000,a=a+1000\nb=50,b<1000,b=b+37\nc=2,c<8000,c=c+1000\nd=50,d<8000,d=d+2500\n"
+     "e=3,e<8000,e=e+1000\n\n"},
 };
 
 // Whether a benchmark's command line asks for the workload: every one without arguments, else
