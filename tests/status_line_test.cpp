@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -287,6 +288,15 @@ bool drawn_for_width(const TmuxSession& session, int width) {
   return false;
 }
 
+// The one child of process `parent`, or 0.
+pid_t child_of(pid_t parent) {
+  const std::string task = std::to_string(parent);
+  std::ifstream children("/proc/" + task + "/task/" + task + "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
+}
+
 // A terminal narrowed under the status line wraps it onto more rows, and widened again joins
 // them: whatever the width did meanwhile, nothing of the line stays on the screen, which ends up
 // holding what the run wrote, as it would without the line.
@@ -303,14 +313,16 @@ TEST(StatusLine, LeavesNothingWhenTheTerminalIsResized) {
     std::fputs(std::string(longer).c_str(), file);
     std::fclose(file);
   }
-  // The dialog from a file, so that the terminal echoes nothing the pipe would not hold.
-  TmuxSession session("exec '" BOMBSIGHT_BINARY "' --threads 1 < '" + dialog + "'", 100, 50);
+  // The dialog from a file, so that the terminal echoes nothing the pipe would not hold. The
+  // program runs under a shell rather than in its place: tmux continues a pane's own process as
+  // soon as it stops, but not that process's child.
+  TmuxSession session("'" BOMBSIGHT_BINARY "' --threads 1 < '" + dialog + "'; exit $?", 100, 50);
   ASSERT_TRUE(session.wait_for(" candidates", 60)) << session.screen();
   // Each resize comes between two writes of the program, which is stopped meanwhile: what it
   // wrote before has been shown, and what it writes after is written for the new width. (A
   // terminal resized between the program's look at its width and its reading of what the program
   // wrote then cannot be told apart from one resized before the look.)
-  const pid_t program = session.pid();
+  const pid_t program = child_of(session.pid());
   ASSERT_GT(program, 0);
   for (const int width : {20, 33, 100, 16}) {
     ASSERT_EQ(kill(program, SIGSTOP), 0);
