@@ -138,6 +138,9 @@ TEST(Program, ReportsThePackedCoreThatCannotBeAllocated) {
   GTEST_SKIP()
       << "the packed core is mapped past the sanitizers' allocator, which cannot refuse it";
 #endif
+  // Wine commits a Windows program's memory within address space it reserved at its start, where
+  // a limit on the data size no longer reaches.
+  if (on_wine) GTEST_SKIP() << "Wine's memory is beyond the data size limit";
   // Bombers of steps of their own are simulated on a bit per cell, twice: a quarter of the cells
   // in bytes, asked for by the first candidate, so the search is under way.
   ProgramResult result =
