@@ -16,7 +16,6 @@
 namespace bombsight {
 namespace {
 
-constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
 constexpr std::string_view best_so_far = "The best so far:\n";
 constexpr std::string_view question = "(c)ontinue or (q)uit? ";
 

@@ -21,15 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
 constexpr std::string_view the_best = "The best:\n";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // A search with steps of their own whose candidates tell their place in the search: the first
 // bomber's step a, then the second bomber's offset b (eight of them) and step c.

@@ -18,13 +18,6 @@
 namespace bombsight {
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::string transcript(const std::string& name, const char* part) {
   return read_file(std::string(BOMBSIGHT_TRANSCRIPTS) + "/" + name + "." + part);
 }

@@ -29,18 +29,6 @@ namespace fs = std::filesystem;
 const std::string one_candidate = "\n\n3044\n\n";
 // Two bombers, 40,000 candidates: slices of it hold a few hundred arrivals.
 const std::string two_bombers = "\n\na=1,a<200,a=a+1\nb=0,b<200,b=b+1\na\n";
-constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // The CRC-32 of zip and PNG, which a state's checksum lines hold: ten lines, as a forger finds it.
 std::uint32_t crc32(std::string_view bytes) {

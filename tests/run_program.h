@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -54,6 +55,14 @@ inline ProgramLimits with_arguments(std::vector<std::string> arguments) {
 // under Wine, and the lines it ends in CR LF read as ending in LF.
 ProgramResult run_program(const std::string& path, const std::string& input,
                           const ProgramLimits& limits = {});
+
+// What every run of the program prints once its dialog is answered and its search starts.
+inline constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
+
+// The whole file at `path`, byte for byte; empty if there is none.
+std::string read_file(const std::filesystem::path& path);
+// Replaces the file at `path` by `text`, byte for byte.
+void write_file(const std::filesystem::path& path, const std::string& text);
 
 // Removes a test's folder and everything in it, once its runs have ended. Under Wine the Windows
 // server closes a killed run's files, and deletes its lock, a moment after the run has gone: a

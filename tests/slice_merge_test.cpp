@@ -19,19 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // What a search prints after its dialog: its progress lines, "The best:" and its ranking.
 std::string after_dialog(const std::string& out) {
   const std::size_t start = out.find(hit_break);

@@ -26,7 +26,6 @@
 namespace bombsight {
 namespace {
 
-constexpr std::string_view hit_break = "Hit ^C to see the best so far\n";
 constexpr std::string_view question = "(c)ontinue or (q)uit? ";
 
 // Bombers with steps of their own: 182,880 candidates, a few seconds of search on one thread,
