@@ -241,8 +241,9 @@ TEST_F(SliceTest, RefusesWhatIsNotOneWholeSearch) {
 // slice not complete: one killed as it started, one stopped on its way, one not started.
 TEST_F(SliceTest, TellsWhereASplitSearchStands) {
   if (on_wine) GTEST_SKIP() << "a stop signal cannot reach a Windows program under Wine";
-  // 265,600 candidates in 4,150 blocks: 88,576 to slice 1, 88,512 to each of the others.
-  const std::string dialog = "\n\na=1,a<201,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
+  // 4,265,600 candidates in 66,650 blocks: 1,421,888 to slices 1 and 2, 1,421,824 to slice 3,
+  // which takes seconds on any machine, so that it is still on its way when it is stopped.
+  const std::string dialog = "\n\na=1,a<201,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+3\n\n";
   ProgramLimits killed_at_start = with_arguments({});
   killed_at_start.while_running = [](pid_t pid, const std::string& out) {
     if (out.find("Hit ^C") != std::string::npos) kill(pid, SIGKILL);
@@ -264,7 +265,7 @@ TEST_F(SliceTest, TellsWhereASplitSearchStands) {
   const std::string report =
       "bombsight: cannot merge: 3 of the 3 slices of the search in " + slice(3) +
       " are not complete:\n"
-      "  slice 1/3: 0% (0 of 88,576 candidates), 0 s spent, in " +
+      "  slice 1/3: 0% (0 of 1,421,888 candidates), 0 s spent, in " +
       slice(1) + ";\n    " + command(1) + "continues it\n  slice 2/3: missing;\n    " + command(2) +
       "starts it\n  slice 3/3: ";
   ASSERT_TRUE(merged.err.starts_with(report)) << merged.err;
@@ -283,7 +284,7 @@ TEST_F(SliceTest, TellsWhereASplitSearchStands) {
   };
   const std::size_t percent = take_all("0123456789");
   EXPECT_TRUE(percent >= 1 && percent <= 2 && take("% (") && take_all("0123456789,") > 0 &&
-              take(" of 88,512 candidates), ") && take_all("0123456789") > 0 &&
+              take(" of 1,421,824 candidates), ") && take_all("0123456789") > 0 &&
               left == " s spent, in " + slice(3) + ";\n    " + command(3) + "continues it\n")
       << rest;
 }
