@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace bombsight {
 
@@ -21,13 +22,19 @@ struct PackedCore {
 
   // Touches `cell`; false if it was touched already.
   bool touch(std::int64_t cell) const {
-    std::uint64_t& word = at(cell);
-    const std::uint64_t bit = std::uint64_t{1} << (cell & 63);
-    if (word & bit) return false;
-    word |= bit;
+    if (touched(cell)) return false;
+    mark(cell);
+    return true;
+  }
+
+  bool touched(std::int64_t cell) const { return (at(cell) >> (cell & 63)) & 1; }
+
+  // Touches `cell`, which was not touched. A simulation measures the runs beside a cell before it
+  // marks it, so that no scan waits for the stores of that mark.
+  void mark(std::int64_t cell) const {
+    at(cell) |= std::uint64_t{1} << (cell & 63);
     const std::int64_t twin = cell + core_size;
     at(twin) |= std::uint64_t{1} << (twin & 63);
-    return true;
   }
 
   // Zeroes the words that hold `cell` and its twin, and so every cell that shares them.
@@ -36,11 +43,19 @@ struct PackedCore {
     at(cell + core_size) = 0;
   }
 
-  // The empty cells right before `cell`, counted up to `limit` (at least 1). The scan stops at
-  // the latest at the cell itself, which must be touched. The 64 bits up to the one before the
-  // cell are read at once, whatever word they lie in, so short runs take no loop.
+  // The empty cells right before `cell`, counted up to `limit` (at least 1). Some cell must be
+  // touched, the cell itself or another: the scan stops at the nearest, a whole turn away at
+  // most. Short runs take no loop: on a little-endian machine the 8 bytes up to the one before
+  // the cell are read at once (57 cells or more), elsewhere, or where they are all empty, the
+  // 64 bits up to it, whatever word they lie in. The bytes are quicker to read than two words,
+  // but would wait for a store to either word that is still under way: hence scans before marks.
   std::int64_t empty_before(std::int64_t cell, std::int64_t limit) const {
     const std::int64_t bit = cell + core_size - 1;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The byte of the bit is the top one, and the bit lands at the top of the 64.
+      const std::uint64_t bits = bytes_from((bit >> 3) - 7) << (7 - (bit & 7));
+      if (bits != 0) return std::min<std::int64_t>(std::countl_zero(bits), limit);
+    }
     const int shift = static_cast<int>(bit & 63);
     const std::uint64_t* word = &at(bit);
     // The bit itself lands at the top; the word below fills in the 63 bits under it (none when
@@ -60,6 +75,10 @@ struct PackedCore {
   // The empty cells right after `cell`, in the same way.
   std::int64_t empty_after(std::int64_t cell, std::int64_t limit) const {
     const std::int64_t bit = cell + 1;
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t bits = bytes_from(bit >> 3) >> (bit & 7);
+      if (bits != 0) return std::min<std::int64_t>(std::countr_zero(bits), limit);
+    }
     const int shift = static_cast<int>(bit & 63);
     const std::uint64_t* word = &at(bit);
     const std::uint64_t bits = word[0] >> shift | (word[1] << 1) << (63 - shift);
@@ -87,6 +106,14 @@ struct PackedCore {
  private:
   // The word of bit `bit`, after the leading word of nothing.
   std::uint64_t& at(std::int64_t bit) const { return words[(bit >> 6) + 1]; }
+
+  // The 8 bytes from byte `byte` of the bits (bit x in byte x / 8, after the leading word of
+  // nothing), as one number: on a little-endian machine, bit x % 8 of byte x / 8 is bit x.
+  std::uint64_t bytes_from(std::int64_t byte) const {
+    std::uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const unsigned char*>(words) + 8 + byte, sizeof bits);
+    return bits;
+  }
 };
 
 }  // namespace bombsight

@@ -101,7 +101,7 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
     // two generators share is bombed by the first of them only.
     for_each_generator<count>([&](auto g) {
       const std::int64_t cell = position[g];
-      if (!core.touch(cell)) {
+      if (core.touched(cell)) {
         gap[g] = -1;
         return;
       }
@@ -115,6 +115,7 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
           mass += run_mass->split_change(before, after);
           gap[g] = std::min({before, after, gap_limit});
         }
+        core.mark(cell);
         // The runs next to cells marked earlier in this volley may end at this one.
         for (std::size_t e = 0; e < g; ++e) {
           const std::int64_t ahead =
@@ -122,6 +123,7 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
           gap[e] = std::min({gap[e], ahead - 1, core_size - ahead - 1});
         }
       } else {
+        core.mark(cell);
         gap[g] = 0;
       }
     });

@@ -46,6 +46,18 @@ TEST(PackedCore, ScansAgreeWithCountingCellByCell) {
           ASSERT_EQ(core.gap_at(cell, limit), std::min(before, after)) << core_size << " " << cell;
         }
       }
+      // A simulation measures the runs beside a cell before it marks it: they end at the
+      // nearest touched cells.
+      for (std::int64_t cell = 0; cell < core_size; ++cell) {
+        ASSERT_EQ(core.touched(cell), touched.count(cell) != 0) << core_size << " " << cell;
+        if (touched.count(cell) != 0) continue;
+        for (std::int64_t limit : {std::int64_t{57}, std::int64_t{64}, core_size}) {
+          ASSERT_EQ(core.empty_before(cell, limit), naive_run(touched, core_size, cell, -1, limit))
+              << core_size << " " << cell;
+          ASSERT_EQ(core.empty_after(cell, limit), naive_run(touched, core_size, cell, +1, limit))
+              << core_size << " " << cell;
+        }
+      }
       // Clearing the words of every touched cell empties the core, guard words included.
       for (std::int64_t cell : touched) core.clear_words_of(cell);
       EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](std::uint64_t w) { return w == 0; }));
