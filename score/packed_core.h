@@ -20,13 +20,6 @@ struct PackedCore {
     return static_cast<std::size_t>((2 * core_size + 63) / 64 + 2);
   }
 
-  // Touches `cell`; false if it was touched already.
-  bool touch(std::int64_t cell) const {
-    if (touched(cell)) return false;
-    mark(cell);
-    return true;
-  }
-
   bool touched(std::int64_t cell) const { return (at(cell) >> (cell & 63)) & 1; }
 
   // Touches `cell`, which was not touched. A simulation measures the runs beside a cell before it

@@ -115,7 +115,6 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
           mass += run_mass->split_change(before, after);
           gap[g] = std::min({before, after, gap_limit});
         }
-        core.mark(cell);
         // The runs next to cells marked earlier in this volley may end at this one.
         for (std::size_t e = 0; e < g; ++e) {
           const std::int64_t ahead =
@@ -123,9 +122,9 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
           gap[e] = std::min({gap[e], ahead - 1, core_size - ahead - 1});
         }
       } else {
-        core.mark(cell);
         gap[g] = 0;
       }
+      core.mark(cell);
     });
     // In the last volley the generators after the first one home take no turn.
     const std::size_t turns =

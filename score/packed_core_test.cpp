@@ -34,7 +34,9 @@ TEST(PackedCore, ScansAgreeWithCountingCellByCell) {
       const auto cells = static_cast<int>(1 + core_size / density);
       for (int i = 0; i < cells; ++i) {
         const std::int64_t cell = static_cast<std::int64_t>(random() % core_size);
-        EXPECT_EQ(core.touch(cell), touched.insert(cell).second) << core_size << " " << cell;
+        const bool fresh = !core.touched(cell);
+        if (fresh) core.mark(cell);
+        EXPECT_EQ(fresh, touched.insert(cell).second) << core_size << " " << cell;
       }
       for (std::int64_t cell : touched) {
         for (std::int64_t limit : {std::int64_t{1}, std::int64_t{63}, std::int64_t{64},
