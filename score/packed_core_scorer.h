@@ -6,6 +6,8 @@
 
 #include "score/candidate_plan.h"
 #include "score/future_bound.h"
+#include "score/pair_bound.h"
+#include "score/pair_worlds.h"
 #include "score/score.h"
 #include "score/score_limit.h"
 #include "score/scoring_tables.h"
@@ -31,14 +33,22 @@ class PackedCoreScorer {
  private:
   template <bool measured>
   std::optional<Score> simulate_any(const CandidatePlan& plan, const ScoreLimit& limit,
-                                    bool bounded, const RunMass* run_mass);
+                                    bool bounded, bool paired, const RunMass* run_mass);
   template <std::size_t count, bool measured>
   std::optional<Score> simulate(const CandidatePlan& plan, const ScoreLimit& limit, bool bounded,
-                                const RunMass* run_mass);
+                                bool paired, const RunMass* run_mass);
   void unmark(const CandidatePlan& plan, std::int64_t volleys);
+  void reserve_core();
+  // Sets pair_bound_ up from the worlds of the candidate's pairs, once the reader has started;
+  // false where no world serves it.
+  bool bound_by_pairs(const CandidatePlan& plan);
 
   const ScoringTables& tables_;
   FutureBound future_;
+  PairBound pair_bound_;
+  PairWorlds* worlds_ = nullptr;  // the run's, once a candidate of three generators asked
+  bool worlds_asked_ = false;
+  std::unique_ptr<PairWorlds::Reader> reader_;
   std::int64_t moves_simulated_ = 0;
   // The words of a PackedCore, reserved for the first candidate simulated and zeroed by the
   // system, their pages only touched once a candidate needs them; each simulation clears what it

@@ -1,0 +1,202 @@
+#include "score/pair_worlds.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace bombsight {
+namespace {
+
+// Asks are counted in this many entries (2 MB), worlds kept in this many buckets of `ways`
+// entries (2 MB): enough for every world that the budget holds on the cores where worlds pay.
+constexpr std::size_t ask_entries = std::size_t{1} << 18;
+constexpr std::size_t buckets = std::size_t{1} << 16;
+constexpr std::uint64_t count_bits = 0xffff;
+
+}  // namespace
+
+PairWorlds::Reader::Reader(PairWorlds& worlds) : worlds_(worlds), slot_(nullptr) {
+  const std::lock_guard lock(worlds.mutex_);
+  for (const std::unique_ptr<Slot>& slot : worlds.slots_) {
+    if (!slot->taken) slot_ = slot.get();
+  }
+  if (slot_ == nullptr) slot_ = worlds.slots_.emplace_back(std::make_unique<Slot>()).get();
+  slot_->taken = true;
+}
+
+PairWorlds::Reader::~Reader() {
+  const std::lock_guard lock(worlds_.mutex_);
+  slot_->epoch.store(idle, std::memory_order_relaxed);
+  slot_->taken = false;
+}
+
+// The epoch is said before any world is looked up, and a fence keeps the lookups after it: a
+// world unlinked before the epoch moved past the one said here is then never found, and one
+// found may have been unlinked only later, so it is freed only once this reader has ended.
+void PairWorlds::Reader::start() {
+  slot_->epoch.store(worlds_.epoch_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+PairWorlds::PairWorlds(std::int64_t core_size, std::int64_t gap_limit, std::size_t budget,
+                       std::uint32_t build_at)
+    : core_size_(core_size),
+      gap_limit_(gap_limit),
+      budget_(budget),
+      build_at_(std::clamp<std::uint32_t>(build_at, 1, count_bits)),
+      asks_(ask_entries),
+      table_(buckets * ways) {}
+
+PairWorlds::~PairWorlds() {
+  for (std::atomic<World*>& way : table_) delete way.load(std::memory_order_relaxed);
+  for (const Retired& r : retired_) delete r.world;
+}
+
+bool PairWorlds::usable(std::int64_t core_size, std::int64_t gap_limit) {
+  return core_size >= 256 && gap_limit <= std::numeric_limits<Gap>::max();
+}
+
+std::uint64_t PairWorlds::hash_of(const Key& key) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15u;
+  for (std::int64_t value : {key.first_step, key.distance, key.second_step, key.volleys}) {
+    hash = (hash ^ static_cast<std::uint64_t>(value)) * 0xff51afd7ed558ccdu;
+    hash ^= hash >> 32;
+  }
+  return hash;
+}
+
+std::size_t PairWorlds::bytes_of(const Key& key) {
+  return sizeof(World) + 2 * static_cast<std::size_t>(padded(key.volleys)) * sizeof(Gap);
+}
+
+const PairWorlds::World* PairWorlds::find(const Key& key, const PackedCore& core,
+                                          std::int64_t& moves) {
+  const std::uint64_t hash = hash_of(key);
+  std::atomic<World*>* bucket = &table_[(hash & (buckets - 1)) * ways];
+  for (std::size_t w = 0; w < ways; ++w) {
+    World* world = bucket[w].load(std::memory_order_acquire);
+    if (world != nullptr && world->key == key) {
+      if (world->uses.load(std::memory_order_relaxed) < count_bits) {
+        world->uses.fetch_add(1, std::memory_order_relaxed);
+      }
+      return world;
+    }
+  }
+  // Two scorers counting the same key at once may lose an ask: the world comes an ask later.
+  std::atomic<std::uint64_t>& entry = asks_[(hash >> 24) & (ask_entries - 1)];
+  const std::uint64_t tag = hash & ~count_bits;
+  const std::uint64_t seen = entry.load(std::memory_order_relaxed);
+  const std::uint64_t count =
+      (seen & ~count_bits) == tag ? std::min(seen & count_bits, count_bits - 1) + 1 : 1;
+  entry.store(tag | count, std::memory_order_relaxed);
+  if (count != build_at_ || bytes_of(key) > budget_) return nullptr;
+  try {
+    std::unique_ptr<World> world = simulate(key, core);
+    moves += 2 * key.volleys;
+    return keep(std::move(world), hash);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// The pair alone, as in a candidate: both cells count as touched for both bombs of a volley, and a
+// cell both stand on is bombed by the earlier generator.
+std::unique_ptr<PairWorlds::World> PairWorlds::simulate(const Key& key, const PackedCore& core) {
+  auto world = std::make_unique<World>();
+  world->key = key;
+  world->gaps.resize(2 * static_cast<std::size_t>(padded(key.volleys)));
+  Gap* first_gaps = world->gaps.data();
+  Gap* second_gaps = first_gaps + padded(key.volleys);
+  std::int64_t first = 0, second = key.distance;
+  for (std::int64_t n = 0; n < key.volleys; ++n) {
+    const bool first_new = !core.touched(first);
+    if (first_new) core.mark(first);
+    const bool second_new = !core.touched(second);
+    if (second_new) core.mark(second);
+    first_gaps[n] = static_cast<Gap>(first_new ? core.gap_at(first, gap_limit_) : 0);
+    second_gaps[n] = static_cast<Gap>(second_new ? core.gap_at(second, gap_limit_) : 0);
+    first += key.first_step;
+    if (first >= core_size_) first -= core_size_;
+    second += key.second_step;
+    if (second >= core_size_) second -= core_size_;
+  }
+  const std::size_t words = PackedCore::words_for(core_size_);
+  if (2 * static_cast<std::size_t>(key.volleys) >= words / 4) {
+    std::fill(core.words, core.words + words, 0);
+  } else {
+    first = 0, second = key.distance;
+    for (std::int64_t n = 0; n < key.volleys; ++n) {
+      core.clear_words_of(first);
+      core.clear_words_of(second);
+      first += key.first_step;
+      if (first >= core_size_) first -= core_size_;
+      second += key.second_step;
+      if (second >= core_size_) second -= core_size_;
+    }
+  }
+  moves_simulated_.fetch_add(2 * key.volleys, std::memory_order_relaxed);
+  worlds_made_.fetch_add(1, std::memory_order_relaxed);
+  return world;
+}
+
+// Publishes the world in its bucket, making room first: the clock hand evicts the worlds that
+// served fewest candidates since it last passed them, and a full bucket the one that served
+// fewest.
+const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uint64_t hash) {
+  const std::lock_guard lock(mutex_);
+  std::atomic<World*>* bucket = &table_[(hash & (buckets - 1)) * ways];
+  const std::size_t bytes = bytes_of(world->key);
+  while (bytes_kept_ + bytes > budget_ && bytes_kept_ > 0) {
+    std::atomic<World*>& way = table_[hand_];
+    hand_ = (hand_ + 1) % table_.size();
+    World* kept = way.load(std::memory_order_relaxed);
+    if (kept == nullptr) continue;
+    const std::uint32_t uses = kept->uses.load(std::memory_order_relaxed);
+    if (uses == 0) {
+      evict(way);
+    } else {
+      kept->uses.store(uses / 2, std::memory_order_relaxed);
+    }
+  }
+  for (std::size_t w = 0; w < ways; ++w) {
+    World* kept = bucket[w].load(std::memory_order_relaxed);
+    if (kept != nullptr && kept->key == world->key) return kept;  // another scorer made it
+  }
+  auto uses = [](std::atomic<World*>& way) {
+    const World* kept = way.load(std::memory_order_relaxed);
+    return kept == nullptr ? -1 : std::int64_t{kept->uses.load(std::memory_order_relaxed)};
+  };
+  std::atomic<World*>* room = &bucket[0];
+  for (std::size_t w = 1; w < ways; ++w) {
+    if (uses(bucket[w]) < uses(*room)) room = &bucket[w];
+  }
+  if (room->load(std::memory_order_relaxed) != nullptr) evict(*room);
+  bytes_kept_ += bytes;
+  World* made = world.release();
+  room->store(made, std::memory_order_release);
+  free_retired();
+  return made;
+}
+
+// Unlinks the world and moves the epoch on: only readers that said an earlier epoch can hold it.
+void PairWorlds::evict(std::atomic<World*>& way) {
+  World* world = way.exchange(nullptr, std::memory_order_seq_cst);
+  bytes_kept_ -= bytes_of(world->key);
+  retired_.push_back({world, epoch_.fetch_add(1, std::memory_order_seq_cst) + 1});
+}
+
+void PairWorlds::free_retired() {
+  if (retired_.empty()) return;
+  std::uint64_t oldest = std::numeric_limits<std::uint64_t>::max();
+  for (const std::unique_ptr<Slot>& slot : slots_) {
+    const std::uint64_t epoch = slot->epoch.load(std::memory_order_seq_cst);
+    if (epoch != idle) oldest = std::min(oldest, epoch);
+  }
+  std::erase_if(retired_, [oldest](const Retired& r) {
+    if (r.epoch > oldest) return false;
+    delete r.world;
+    return true;
+  });
+}
+
+}  // namespace bombsight
