@@ -1,7 +1,6 @@
 #include "score/pair_bound.h"
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 
 #include "score/future_bound.h"
@@ -128,9 +127,12 @@ bool PairBound::cannot_beat(std::int64_t volley, std::int64_t mass, Score score,
   const auto ahead = static_cast<std::int64_t>(
       std::min(ahead_far, static_cast<std::uint64_t>(FutureBound::most_gained)));
   // The gaps still to come, in whole gaps: at most the mass, which counts in fractions of one.
+  // Without a mass, or with one beyond all caps, the caps alone count: one more than they can
+  // ever add up to, small enough that the products below stay in 64 bits.
+  const std::int64_t all_caps = generators_ * gap_limit_ * end_ + 1;
   const std::int64_t total = mass >= FutureBound::unlimited
-                                 ? std::numeric_limits<std::int64_t>::max() / 2
-                                 : ((mass - 1) >> mass_shift_) + 1;
+                                 ? all_caps
+                                 : std::min(((mass - 1) >> mass_shift_) + 1, all_caps);
   const auto v = static_cast<std::size_t>(volley);
   if (!ready_) prepare();
   while (known_ < volley) extend();

@@ -107,14 +107,29 @@ std::unique_ptr<PairWorlds::World> PairWorlds::simulate(const Key& key, const Pa
   world->gaps.resize(2 * static_cast<std::size_t>(padded(key.volleys)));
   Gap* first_gaps = world->gaps.data();
   Gap* second_gaps = first_gaps + padded(key.volleys);
+  // As in the candidate's simulation, each cell's runs are measured before it is marked, and the
+  // earlier cell's runs then end at the later one where it lies within them.
+  const std::int64_t limit = gap_limit_;
   std::int64_t first = 0, second = key.distance;
   for (std::int64_t n = 0; n < key.volleys; ++n) {
+    std::int64_t first_gap = 0, second_gap = 0;
     const bool first_new = !core.touched(first);
-    if (first_new) core.mark(first);
-    const bool second_new = !core.touched(second);
-    if (second_new) core.mark(second);
-    first_gaps[n] = static_cast<Gap>(first_new ? core.gap_at(first, gap_limit_) : 0);
-    second_gaps[n] = static_cast<Gap>(second_new ? core.gap_at(second, gap_limit_) : 0);
+    if (first_new) {
+      first_gap = n == 0
+                      ? limit
+                      : std::min(core.empty_before(first, limit), core.empty_after(first, limit));
+      core.mark(first);
+    }
+    if (!core.touched(second)) {
+      second_gap = std::min(core.empty_before(second, limit), core.empty_after(second, limit));
+      if (first_new) {
+        const std::int64_t ahead = second >= first ? second - first : second - first + core_size_;
+        first_gap = std::min({first_gap, ahead - 1, core_size_ - ahead - 1});
+      }
+      core.mark(second);
+    }
+    first_gaps[n] = static_cast<Gap>(first_gap);
+    second_gaps[n] = static_cast<Gap>(second_gap);
     first += key.first_step;
     if (first >= core_size_) first -= core_size_;
     second += key.second_step;
