@@ -14,8 +14,8 @@
 int main(int argc, char** argv) {
   using namespace bombsight;
   std::FILE* nowhere = std::fopen("/dev/null", "w");
-  std::printf("%-38s %10s %12s %12s %8s %9s\n", "workload", "candidates", "full moves",
-              "moves gone", "share", "seconds");
+  std::printf("%-38s %10s %12s %12s %8s %10s %9s\n", "workload", "candidates", "full moves",
+              "moves gone", "share", "in worlds", "seconds");
   for (const Workload& w : workloads) {
     if (!asked_for(w, argc, argv)) continue;
     const RunSetup run = setup_of(w, nowhere);
@@ -37,10 +37,11 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const FastScorer::Stats& s = scorer.stats();
     const double n = static_cast<double>(s.candidates);
-    std::printf(
-        "%-38s %10lld %12.1f %12.1f %7.1f%% %9.3f\n", w.name, static_cast<long long>(s.candidates),
-        static_cast<double>(s.full_moves) / n, static_cast<double>(s.moves) / n,
-        100.0 * static_cast<double>(s.moves) / static_cast<double>(s.full_moves), took.count());
+    std::printf("%-38s %10lld %12.1f %12.1f %7.1f%% %10.1f %9.3f\n", w.name,
+                static_cast<long long>(s.candidates), static_cast<double>(s.full_moves) / n,
+                static_cast<double>(s.moves) / n,
+                100.0 * static_cast<double>(s.moves) / static_cast<double>(s.full_moves),
+                static_cast<double>(s.world_moves) / n, took.count());
   }
   std::fclose(nowhere);
 }

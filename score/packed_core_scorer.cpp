@@ -192,10 +192,10 @@ bool PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
       std::int64_t distance = plan.start[j] - plan.start[i];
       if (distance < 0) distance += core_size;
       const PairWorlds::Key key{plan.step[i], distance, plan.step[j],
-                                std::min({weighed, periods[i], periods[j]})};
-      if (const PairWorlds::World* world = worlds_->find(key, core, moves_simulated_)) {
-        pair_bound_.cap_by(i, world->gaps_of(false));
-        pair_bound_.cap_by(j, world->gaps_of(true));
+                                std::min({weighed, periods[i], periods[j]}), plan.generators};
+      if (const PairWorlds::World* world = worlds_->find(key, core, world_moves_)) {
+        pair_bound_.cap_by(i, world->gaps_of(false), world->tails_of(false));
+        pair_bound_.cap_by(j, world->gaps_of(true), world->tails_of(true));
       }
     }
   }

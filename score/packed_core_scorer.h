@@ -27,8 +27,10 @@ class PackedCoreScorer {
   // with `bounded`: the bound's sums fit in 64 bits) or the limit was cancelled.
   std::optional<Score> score(const CandidatePlan& plan, const ScoreLimit& limit, bool bounded);
 
-  // Moves simulated since the scorer was made, for the benchmarks.
+  // Moves simulated since the scorer was made, for the benchmarks: in candidates, and in the pair
+  // worlds this scorer made.
   std::int64_t moves_simulated() const { return moves_simulated_; }
+  std::int64_t world_moves() const { return world_moves_; }
 
  private:
   template <bool measured>
@@ -50,6 +52,7 @@ class PackedCoreScorer {
   bool worlds_asked_ = false;
   std::unique_ptr<PairWorlds::Reader> reader_;
   std::int64_t moves_simulated_ = 0;
+  std::int64_t world_moves_ = 0;
   // The words of a PackedCore, reserved for the first candidate simulated and zeroed by the
   // system, their pages only touched once a candidate needs them; each simulation clears what it
   // marked, so a huge core whose candidates are soon dropped never costs all of its pages.

@@ -40,13 +40,14 @@ void PairBound::start(const CandidatePlan& plan) {
   }
 }
 
-void PairBound::cap_by(std::size_t g, const PairWorlds::Gap* gaps) {
+void PairBound::cap_by(std::size_t g, const PairWorlds::Gap* gaps, const std::int64_t* tails) {
+  tails_[g][worlds_[g]] = tails;
   gaps_[g][worlds_[g]++] = gaps;
   capped_ = true;
 }
 
 // A generator without a world is capped by its own nearest earlier cell, from the division steps
-// of its step: its caps volley by volley, as if from a world of its own. Then the whole sum.
+// of its step: its caps volley by volley, and their tails, as if from a world of its own.
 void PairBound::prepare() {
   ready_ = true;
   for (std::size_t g = 0; g < static_cast<std::size_t>(generators_); ++g) {
@@ -54,28 +55,18 @@ void PairBound::prepare() {
     std::vector<PairWorlds::Gap>& caps = own_[g];
     caps.assign(static_cast<std::size_t>(PairWorlds::padded(end_)), 0);
     std::fill_n(caps.begin(), std::min<std::int64_t>(end_, 1),
-                static_cast<PairWorlds::Gap>(std::min(core_size_ - 1, gap_limit_)));
+                PairWorlds::gap_of(std::min(core_size_ - 1, gap_limit_)));
     const std::int64_t step = plan_->step[g];
     for_each_own_distance(core_size_, step, core_size_ / std::gcd(step, core_size_),
                           [&](std::int64_t nearest, std::int64_t from, std::int64_t until) {
                             if (from >= end_) return;
-                            std::fill(
-                                caps.begin() + from, caps.begin() + std::min(until, end_),
-                                static_cast<PairWorlds::Gap>(std::min(nearest - 1, gap_limit_)));
+                            std::fill(caps.begin() + from, caps.begin() + std::min(until, end_),
+                                      PairWorlds::gap_of(std::min(nearest - 1, gap_limit_)));
                           });
     gaps_[g][0] = caps.data();
-  }
-  std::array<std::uint32_t, block> caps;
-  whole_ = 0;
-  for (std::int64_t from = 0; from < end_; from += static_cast<std::int64_t>(block)) {
-    block_caps(from, caps);
-    // The weights are 0 past the end.
-    const std::uint32_t* weights = weights_.data() + from;
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < block; ++i) {
-      value += std::uint64_t{caps[i]} * std::uint64_t{weights[i]};
-    }
-    whole_ += static_cast<std::int64_t>(value);
+    own_tails_[g].resize(static_cast<std::size_t>(PairWorlds::padded(end_) / PairWorlds::padding));
+    PairWorlds::sum_tails(caps.data(), end_, gap_limit_, weights_.data(), own_tails_[g].data());
+    tails_[g][0] = own_tails_[g].data();
   }
 }
 
@@ -99,7 +90,14 @@ void PairBound::block_caps(std::int64_t from, std::array<std::uint32_t, block>& 
   for (std::size_t g = 0; g < static_cast<std::size_t>(generators_); ++g) {
     std::copy_n(gaps_[g][0] + from, block, cap.begin());
     for (std::size_t w = 1; w < worlds_[g]; ++w) take_least(cap, gaps_[g][w] + from);
-    for (std::size_t i = 0; i < block; ++i) caps[i] += static_cast<std::uint32_t>(cap[i]);
+    if (gap_limit_ < PairWorlds::wide) {
+      for (std::size_t i = 0; i < block; ++i) caps[i] += cap[i];
+    } else {
+      const auto widest = static_cast<std::uint32_t>(gap_limit_);
+      for (std::size_t i = 0; i < block; ++i) {
+        caps[i] += cap[i] == PairWorlds::wide ? widest : std::uint32_t{cap[i]};
+      }
+    }
   }
 }
 
@@ -136,23 +134,20 @@ bool PairBound::cannot_beat(std::int64_t volley, std::int64_t mass, Score score,
   const auto v = static_cast<std::size_t>(volley);
   if (!ready_) prepare();
   while (known_ < volley) extend();
-  // Caps are added up only as far as the total can reach, and no further once what they gain
-  // alone beats the threshold.
-  const std::int64_t head = std::min(end_, volley + reach);
-  while (known_ < head && caps_[static_cast<std::size_t>(known_)] - caps_[v] <= total) {
-    if (values_[static_cast<std::size_t>(known_)] - values_[v] > ahead) return false;
+  // Caps are added up volley by volley only as far as the decision needs: until the total runs
+  // out, until what they gain alone beats the threshold, or until what they gain and what the
+  // tails bound after them fail to.
+  for (;;) {
+    const auto known = static_cast<std::size_t>(known_);
+    const std::int64_t caps = caps_[known] - caps_[v];
+    if (caps > total) break;
+    const std::int64_t value = values_[known] - values_[v];
+    if (value > ahead) return false;
+    if (known_ == end_) return true;
+    // The rest of the candidate gains at most what its tails bound, or what the rest of the total
+    // buys at the weight of the first volley after.
+    if (value + std::min(tail(known_), (total - caps) * weights_[known]) <= ahead) return true;
     extend();
-  }
-  const auto known = static_cast<std::size_t>(known_);
-  if (caps_[known] - caps_[v] <= total) {
-    // The total lasts beyond the caps added up: the rest of the candidate gains at most all its
-    // caps there, or what the rest of the total buys at the weight of the first volley after.
-    std::int64_t value = values_[known] - values_[v];
-    if (known_ < end_) {
-      const std::int64_t rest = total - (caps_[known] - caps_[v]);
-      value += std::min(whole_ - values_[known], rest * weights_[known]);
-    }
-    return value <= ahead;
   }
   // The last volley u whose caps up to it the total affords whole, then part of volley u.
   const std::size_t u =
@@ -164,6 +159,18 @@ bool PairBound::cannot_beat(std::int64_t volley, std::int64_t mass, Score score,
   const std::int64_t value =
       values_[u] - values_[v] + std::min(values_[u + 1] - values_[u], rest * weights_[u]);
   return value <= ahead;
+}
+
+// known_ is a multiple of the block below end_.
+std::int64_t PairBound::tail(std::int64_t from) const {
+  const auto b = static_cast<std::size_t>(from / static_cast<std::int64_t>(block));
+  std::int64_t sum = 0;
+  for (std::size_t g = 0; g < static_cast<std::size_t>(generators_); ++g) {
+    std::int64_t least = tails_[g][0][b];
+    for (std::size_t w = 1; w < worlds_[g]; ++w) least = std::min(least, tails_[g][w][b]);
+    sum += least;
+  }
+  return sum;
 }
 
 }  // namespace bombsight

@@ -28,9 +28,11 @@ namespace bombsight {
 //
 // With the caps of every volley and the most the empty runs can still yield in all, the bombs to
 // come gain at most what spending that total on the earliest volleys first, each up to its caps,
-// gains, since weights never grow. The caps times their weights are summed once over the whole
-// candidate, and added up volley by volley only as far as a look needs them: to its volley, and a
-// few hundred volleys beyond while the total may run out there.
+// gains, since weights never grow. The caps are added up volley by volley only as far as a look
+// needs them to decide: beyond, each generator gains at most the least of its worlds' tails (its
+// gaps there each times its volley's weight, summed), which the worlds keep by blocks of volleys.
+// A look decides as the whole sum would, so a candidate dropped early never reads its worlds'
+// later volleys.
 class PairBound {
  public:
   // The longest candidate served, in volleys: beyond it the sums' memory would grow too large.
@@ -54,8 +56,9 @@ class PairBound {
 
   // Starts on `plan`, with no world yet.
   void start(const CandidatePlan& plan);
-  // Caps generator g's bombs by `gaps`, its gaps in a world, which cover every weighed volley.
-  void cap_by(std::size_t g, const PairWorlds::Gap* gaps);
+  // Caps generator g's bombs by `gaps`, its gaps in a world, which cover every weighed volley,
+  // and what they can gain from each block on by `tails` (PairWorlds::World).
+  void cap_by(std::size_t g, const PairWorlds::Gap* gaps, const std::int64_t* tails);
   // Whether some world caps a generator.
   bool capped() const { return capped_; }
 
@@ -66,13 +69,12 @@ class PairBound {
 
  private:
   static constexpr std::size_t block = PairWorlds::padding;
-  // How far past a look's volley caps are added up one by one while the total may run out.
-  static constexpr std::int64_t reach = 4 * block;
-
   void prepare();
   // The caps of volleys from .. from + block - 1 (within end_), summed over the generators.
   void block_caps(std::int64_t from, std::array<std::uint32_t, block>& caps) const;
   void extend();
+  // What the generators gain at most from volley `from` on, by their tails.
+  std::int64_t tail(std::int64_t from) const;
 
   std::int64_t core_size_;
   std::int64_t gap_limit_;
@@ -81,19 +83,20 @@ class PairBound {
   std::int64_t generators_ = 0;
   std::int64_t end_ = 0;  // the weighed volleys
   bool capped_ = false;
-  bool ready_ = false;  // own caps made, the whole sum summed
+  bool ready_ = false;  // own caps made
   // Each generator's worlds' gaps; for a generator without a world, its own caps.
   std::array<std::array<const PairWorlds::Gap*, max_generators - 1>, max_generators> gaps_{};
+  std::array<std::array<const std::int64_t*, max_generators - 1>, max_generators> tails_{};
   std::array<std::size_t, max_generators> worlds_{};
   std::array<std::vector<PairWorlds::Gap>, max_generators> own_;
+  std::array<std::vector<std::int64_t>, max_generators> own_tails_;
   // The weight of each volley's first move in candidates of weights_generators_ generators.
   std::vector<std::uint32_t> weights_;
   std::int64_t weights_generators_ = 0;
   // Over volleys 0 .. n - 1: caps_[n], all caps summed, and values_[n], the caps of each volley
-  // times its weight. Known up to `known_`; whole_ is values_[end_].
+  // times its weight. Known up to `known_`.
   std::vector<std::int64_t> caps_, values_;
   std::int64_t known_ = 0;
-  std::int64_t whole_ = 0;
 };
 
 }  // namespace bombsight

@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include "score/pair_bound.h"
+
 namespace bombsight {
 namespace {
 
@@ -53,7 +55,7 @@ PairWorlds::~PairWorlds() {
 }
 
 bool PairWorlds::usable(std::int64_t core_size, std::int64_t gap_limit) {
-  return core_size >= 256 && gap_limit <= std::numeric_limits<Gap>::max();
+  return core_size >= 256 && gap_limit > 0;
 }
 
 std::uint64_t PairWorlds::hash_of(const Key& key) {
@@ -66,7 +68,9 @@ std::uint64_t PairWorlds::hash_of(const Key& key) {
 }
 
 std::size_t PairWorlds::bytes_of(const Key& key) {
-  return sizeof(World) + 2 * static_cast<std::size_t>(padded(key.volleys)) * sizeof(Gap);
+  const auto padded_volleys = static_cast<std::size_t>(padded(key.volleys));
+  return sizeof(World) + 2 * padded_volleys * sizeof(Gap) +
+         2 * padded_volleys / padding * sizeof(std::int64_t);
 }
 
 const PairWorlds::World* PairWorlds::find(const Key& key, const PackedCore& core,
@@ -128,12 +132,22 @@ std::unique_ptr<PairWorlds::World> PairWorlds::simulate(const Key& key, const Pa
       }
       core.mark(second);
     }
-    first_gaps[n] = static_cast<Gap>(first_gap);
-    second_gaps[n] = static_cast<Gap>(second_gap);
+    first_gaps[n] = gap_of(first_gap);
+    second_gaps[n] = gap_of(second_gap);
     first += key.first_step;
     if (first >= core_size_) first -= core_size_;
     second += key.second_step;
     if (second >= core_size_) second -= core_size_;
+  }
+  std::vector<std::uint32_t> weights(static_cast<std::size_t>(key.volleys));
+  for (std::size_t n = 0; n < weights.size(); ++n) {
+    weights[n] = static_cast<std::uint32_t>(
+        PairBound::volley_weight(core_size_, key.generators, static_cast<std::int64_t>(n)));
+  }
+  world->tails.resize(2 * static_cast<std::size_t>(padded(key.volleys) / padding));
+  for (bool later : {false, true}) {
+    sum_tails(world->gaps_of(later), key.volleys, gap_limit_, weights.data(),
+              const_cast<std::int64_t*>(world->tails_of(later)));
   }
   const std::size_t words = PackedCore::words_for(core_size_);
   if (2 * static_cast<std::size_t>(key.volleys) >= words / 4) {
@@ -152,6 +166,16 @@ std::unique_ptr<PairWorlds::World> PairWorlds::simulate(const Key& key, const Pa
   moves_simulated_.fetch_add(2 * key.volleys, std::memory_order_relaxed);
   worlds_made_.fetch_add(1, std::memory_order_relaxed);
   return world;
+}
+
+void PairWorlds::sum_tails(const Gap* gaps, std::int64_t volleys, std::int64_t gap_limit,
+                           const std::uint32_t* weights, std::int64_t* tails) {
+  std::int64_t sum = 0;
+  for (std::int64_t n = volleys - 1; n >= 0; --n) {
+    const std::int64_t gap = gaps[n] == wide ? gap_limit : gaps[n];
+    sum += gap * weights[n];
+    if (n % padding == 0) tails[n / padding] = sum;
+  }
 }
 
 // Publishes the world in its bucket, making room first: the clock hand evicts the worlds that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -30,12 +31,19 @@ class PairWorlds {
     std::int64_t distance;     // from its start to the later one's, in 0 .. core_size - 1
     std::int64_t second_step;  // the later one's
     std::int64_t volleys;      // how many volleys the world follows
+    std::int64_t generators;   // of the candidates served, which decides the bombs' weights
 
     friend bool operator==(const Key&, const Key&) = default;
   };
 
-  // A gap in a world. Signed, so that the least of two is one instruction on every x86-64.
-  using Gap = std::int16_t;
+  // A gap in a world, in a byte: the least of two is one instruction on every x86-64, and a
+  // world of the standard core takes 5 KB. The widest, `wide`, stands for that gap or any wider,
+  // and so bounds a bomb by the gap limit.
+  using Gap = std::uint8_t;
+  static constexpr Gap wide = 255;
+  static Gap gap_of(std::int64_t gap) {
+    return static_cast<Gap>(std::min<std::int64_t>(gap, wide));
+  }
   // Each generator's gaps are followed by 0s up to a multiple of this many volleys, so that they
   // are read in whole blocks.
   static constexpr std::int64_t padding = 64;
@@ -44,14 +52,25 @@ class PairWorlds {
   }
 
   // A pair's gaps, volley by volley: the gap each one's bomb finds in the world, 0 where it finds
-  // its cell touched already (by itself earlier, or in the same volley by the earlier one).
+  // its cell touched already (by itself earlier, or in the same volley by the earlier one). And
+  // each one's tails: from the start of each block of `padding` volleys to the end, its gaps each
+  // times the weight of its volley's first move (none below 0), summed.
   struct World {
     Key key;
     std::atomic<std::uint32_t> uses{0};  // candidates served since the clock hand last passed
     std::vector<Gap> gaps;               // the earlier generator's volleys, then the later one's
+    std::vector<std::int64_t> tails;     // the earlier generator's blocks, then the later one's
 
     const Gap* gaps_of(bool later) const { return gaps.data() + (later ? padded(key.volleys) : 0); }
+    const std::int64_t* tails_of(bool later) const {
+      return tails.data() + (later ? padded(key.volleys) / padding : 0);
+    }
   };
+
+  // Sums the tails of `volleys` gaps (a gap of `wide` counting as `gap_limit`) into `tails`, one
+  // for each block, with `weights` by volley.
+  static void sum_tails(const Gap* gaps, std::int64_t volleys, std::int64_t gap_limit,
+                        const std::uint32_t* weights, std::int64_t* tails);
 
   // Where a reader says which epoch it started its candidate in, idle between candidates; a cache
   // line of its own, as every candidate writes it.
@@ -86,7 +105,7 @@ class PairWorlds {
   PairWorlds(const PairWorlds&) = delete;
   PairWorlds& operator=(const PairWorlds&) = delete;
 
-  // Whether worlds can serve this core at all: gaps must fit their 15 bits.
+  // Whether worlds can serve this core at all: some bomb must weigh something.
   static bool usable(std::int64_t core_size, std::int64_t gap_limit);
 
   // The world of `key` for a reader between start() and end(), or nullptr; counts the ask, and
