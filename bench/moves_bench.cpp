@@ -8,6 +8,7 @@
 #include "bench/workloads.h"
 #include "expr/evaluate.h"
 #include "score/fast_scorer.h"
+#include "score/pair_recurrence.h"
 #include "search/best_table.h"
 #include "search/enumerate_candidates.h"
 
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
     variables = {};
     BestTable table{};
     ScoringTables tables(run.core_size, run.target_size);
+    // As the search does: the first candidates tell the pair worlds how often they are asked for.
+    PairRecurrence recurrence(run.core_size, run.generator_count);
+    Variables vars = variables;
+    CandidateLoops(run).run(vars,
+                            [&](std::span<const Pair> pairs) { return recurrence.add(pairs); });
+    tables.foresee_pairs(recurrence);
     FastScorer scorer(tables);
     ScoreLimit limit;
     const auto start = std::chrono::steady_clock::now();

@@ -173,9 +173,9 @@ void PackedCoreScorer::reserve_core() {
   }
 }
 
-bool PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
+std::int64_t PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
   const std::int64_t end = pair_bound_.weighed_volleys(plan);
-  if (end <= 0 || end > PairBound::longest) return false;
+  if (end <= 0 || end > PairBound::longest) return 0;
   reserve_core();
   pair_bound_.start(plan);
   const std::int64_t core_size = tables_.core_size();
@@ -187,31 +187,64 @@ bool PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
   // A world follows its pair as long as the candidates of this many generators can gain: up to
   // the last volley that weighs anything, or until one of the two is home.
   const std::int64_t weighed = (core_size - 256) / plan.generators + 1;
+  std::int64_t found = 0;
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(plan.generators); ++i) {
     for (std::size_t j = i + 1; j < static_cast<std::size_t>(plan.generators); ++j) {
       std::int64_t distance = plan.start[j] - plan.start[i];
       if (distance < 0) distance += core_size;
       const PairWorlds::Key key{plan.step[i], distance, plan.step[j],
                                 std::min({weighed, periods[i], periods[j]}), plan.generators};
-      if (const PairWorlds::World* world = worlds_->find(key, core, world_moves_)) {
+      const std::size_t slot = PairWorlds::slot_of(i, j);
+      if (!worlds_->looks_in(slot)) continue;
+      ++looks_;
+      const std::int64_t made = tally_.moves_in[slot];
+      if (const PairWorlds::World* world = worlds_->find(key, slot, core, tally_)) {
         pair_bound_.cap_by(i, world->gaps_of(false), world->tails_of(false));
         pair_bound_.cap_by(j, world->gaps_of(true), world->tails_of(true));
+        ++found;
       }
+      world_moves_ += tally_.moves_in[slot] - made;
     }
   }
-  return pair_bound_.capped();
+  return found;
+}
+
+// A look into the worlds' table costs about as much as this many moves, and so does adding up
+// this many gaps.
+constexpr std::int64_t moves_a_look = 3;
+constexpr std::int64_t gaps_a_move = 32;
+
+void PackedCoreScorer::tally(bool control, std::int64_t moves, std::int64_t looks,
+                             std::int64_t found, std::int64_t summed) {
+  if (control) {
+    ++tally_.control_candidates;
+    tally_.control_moves += moves;
+  } else {
+    ++tally_.candidates;
+    tally_.moves += moves + looks * moves_a_look + summed / gaps_a_move;
+    tally_.found += found;
+  }
+  if (++tallied_ % report_every == 0) worlds_->report(tally_);
 }
 
 std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const ScoreLimit& limit,
                                              bool bounded) {
   const RunMass* run_mass = bounded ? tables_.run_mass() : nullptr;
-  // The worlds found stay alive until the reader ends, whichever way the candidate ends.
+  // The worlds found stay alive until the reader ends, whichever way the candidate ends; then
+  // the candidate is told to the worlds' learning.
   struct Reading {
-    PairWorlds::Reader* reader = nullptr;
+    PackedCoreScorer& scorer;
+    bool reading = false, control = false;
+    std::int64_t moves = 0, summed = 0, looks = 0, found = 0;
     ~Reading() {
-      if (reader != nullptr) reader->end();
+      if (!reading) return;
+      scorer.reader_->end();
+      if (scorer.worlds_->learns()) {
+        scorer.tally(control, scorer.moves_simulated_ - moves, looks, found,
+                     scorer.pair_bound_.summed() - summed);
+      }
     }
-  } reading;
+  } reading{*this};
   bool paired = false;
   if (bounded) {
     if (plan.generators >= 3 && !worlds_asked_) {
@@ -220,9 +253,18 @@ std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const Sc
       if (worlds_ != nullptr) reader_ = std::make_unique<PairWorlds::Reader>(*worlds_);
     }
     if (plan.generators >= 3 && worlds_ != nullptr) {
-      reading.reader = reader_.get();
+      reading.reading = true;
+      reading.moves = moves_simulated_;
+      reading.summed = pair_bound_.summed();
       reader_->start();
-      paired = bound_by_pairs(plan);
+      // One candidate in control_every goes without worlds, while the search learns.
+      reading.control = worlds_->learns() && ++controls_counted_ % PairWorlds::control_every == 0;
+      if (!reading.control) {
+        const std::int64_t looked = looks_;
+        reading.found = bound_by_pairs(plan);
+        reading.looks = looks_ - looked;
+        paired = reading.found > 0;
+      }
     }
     // Before anything is simulated: the first bomb's gap and then whatever the rest of the core
     // can yield.

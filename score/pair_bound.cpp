@@ -84,12 +84,13 @@ void take_least(std::array<PairWorlds::Gap, block>& cap, const PairWorlds::Gap* 
 }  // namespace
 
 // Whole blocks, the padding past the end included: the loops then vectorise whole.
-void PairBound::block_caps(std::int64_t from, std::array<std::uint32_t, block>& caps) const {
+void PairBound::block_caps(std::int64_t from, std::array<std::uint32_t, block>& caps) {
   caps.fill(0);
   std::array<PairWorlds::Gap, block> cap;
   for (std::size_t g = 0; g < static_cast<std::size_t>(generators_); ++g) {
     std::copy_n(gaps_[g][0] + from, block, cap.begin());
     for (std::size_t w = 1; w < worlds_[g]; ++w) take_least(cap, gaps_[g][w] + from);
+    summed_ += static_cast<std::int64_t>(block * std::max<std::size_t>(worlds_[g], 1));
     if (gap_limit_ < PairWorlds::wide) {
       for (std::size_t i = 0; i < block; ++i) caps[i] += cap[i];
     } else {

@@ -61,6 +61,8 @@ class PairBound {
   void cap_by(std::size_t g, const PairWorlds::Gap* gaps, const std::int64_t* tails);
   // Whether some world caps a generator.
   bool capped() const { return capped_; }
+  // The gaps added up so far, for weighing the bound's own work.
+  std::int64_t summed() const { return summed_; }
 
   // Whether a candidate with `score` so far cannot end above `threshold`, when the bombs of
   // volleys `volley` .. end can add gaps summing to at most `mass` (in units of 2^mass_shift, or
@@ -71,7 +73,7 @@ class PairBound {
   static constexpr std::size_t block = PairWorlds::padding;
   void prepare();
   // The caps of volleys from .. from + block - 1 (within end_), summed over the generators.
-  void block_caps(std::int64_t from, std::array<std::uint32_t, block>& caps) const;
+  void block_caps(std::int64_t from, std::array<std::uint32_t, block>& caps);
   void extend();
   // What the generators gain at most from volley `from` on, by their tails.
   std::int64_t tail(std::int64_t from) const;
@@ -97,6 +99,7 @@ class PairBound {
   // times its weight. Known up to `known_`.
   std::vector<std::int64_t> caps_, values_;
   std::int64_t known_ = 0;
+  std::int64_t summed_ = 0;
 };
 
 }  // namespace bombsight

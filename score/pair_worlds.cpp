@@ -5,6 +5,7 @@
 #include <new>
 
 #include "score/pair_bound.h"
+#include "score/pair_recurrence.h"
 
 namespace bombsight {
 namespace {
@@ -14,6 +15,10 @@ namespace {
 constexpr std::size_t ask_entries = std::size_t{1} << 18;
 constexpr std::size_t buckets = std::size_t{1} << 16;
 constexpr std::uint64_t count_bits = 0xffff;
+// A slot's threshold at its highest: its worlds are then made only for the keys asked for most.
+constexpr std::uint32_t highest_threshold = 4096;
+// Thresholds are reconsidered once the controls number at least so many.
+constexpr std::int64_t controls_to_judge = 64;
 
 }  // namespace
 
@@ -40,14 +45,15 @@ void PairWorlds::Reader::start() {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-PairWorlds::PairWorlds(std::int64_t core_size, std::int64_t gap_limit, std::size_t budget,
-                       std::uint32_t build_at)
+PairWorlds::PairWorlds(std::int64_t core_size, std::int64_t gap_limit, const Policy& policy)
     : core_size_(core_size),
       gap_limit_(gap_limit),
-      budget_(budget),
-      build_at_(std::clamp<std::uint32_t>(build_at, 1, count_bits)),
+      policy_(policy),
       asks_(ask_entries),
-      table_(buckets * ways) {}
+      table_(buckets * ways) {
+  policy_.build_at = std::clamp<std::uint32_t>(policy.build_at, 1, highest_threshold);
+  for (std::atomic<std::uint32_t>& threshold : threshold_) threshold = policy_.build_at;
+}
 
 PairWorlds::~PairWorlds() {
   for (std::atomic<World*>& way : table_) delete way.load(std::memory_order_relaxed);
@@ -73,8 +79,8 @@ std::size_t PairWorlds::bytes_of(const Key& key) {
          2 * padded_volleys / padding * sizeof(std::int64_t);
 }
 
-const PairWorlds::World* PairWorlds::find(const Key& key, const PackedCore& core,
-                                          std::int64_t& moves) {
+const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, const PackedCore& core,
+                                          Tally& tally) {
   const std::uint64_t hash = hash_of(key);
   std::atomic<World*>* bucket = &table_[(hash & (buckets - 1)) * ways];
   for (std::size_t w = 0; w < ways; ++w) {
@@ -83,20 +89,28 @@ const PairWorlds::World* PairWorlds::find(const Key& key, const PackedCore& core
       if (world->uses.load(std::memory_order_relaxed) < count_bits) {
         world->uses.fetch_add(1, std::memory_order_relaxed);
       }
+      ++tally.found_in[slot];
       return world;
     }
   }
-  // Two scorers counting the same key at once may lose an ask: the world comes an ask later.
+  // Two scorers counting the same key at once may lose an ask: the world comes an ask later. One
+  // evicted is counted from 0 again.
   std::atomic<std::uint64_t>& entry = asks_[(hash >> 24) & (ask_entries - 1)];
   const std::uint64_t tag = hash & ~count_bits;
   const std::uint64_t seen = entry.load(std::memory_order_relaxed);
   const std::uint64_t count =
       (seen & ~count_bits) == tag ? std::min(seen & count_bits, count_bits - 1) + 1 : 1;
   entry.store(tag | count, std::memory_order_relaxed);
-  if (count != build_at_ || bytes_of(key) > budget_) return nullptr;
+  // Made on the threshold-th ask, or, for a key that passed it while its slot made none, on the
+  // next ask whose count is a power of two.
+  const std::uint64_t threshold = threshold_[slot].load(std::memory_order_relaxed);
+  if (count < threshold || (count & (count - 1)) != 0 || bytes_of(key) > policy_.budget) {
+    return nullptr;
+  }
   try {
     std::unique_ptr<World> world = simulate(key, core);
-    moves += 2 * key.volleys;
+    ++tally.made_in[slot];
+    tally.moves_in[slot] += 2 * key.volleys;
     return keep(std::move(world), hash);
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -185,7 +199,7 @@ const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uin
   const std::lock_guard lock(mutex_);
   std::atomic<World*>* bucket = &table_[(hash & (buckets - 1)) * ways];
   const std::size_t bytes = bytes_of(world->key);
-  while (bytes_kept_ + bytes > budget_ && bytes_kept_ > 0) {
+  while (bytes_kept_ + bytes > policy_.budget && bytes_kept_ > 0) {
     std::atomic<World*>& way = table_[hand_];
     hand_ = (hand_ + 1) % table_.size();
     World* kept = way.load(std::memory_order_relaxed);
@@ -218,8 +232,14 @@ const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uin
 }
 
 // Unlinks the world and moves the epoch on: only readers that said an earlier epoch can hold it.
+// Its asks count from 0 again, so that it is made anew if it is asked for as often again.
 void PairWorlds::evict(std::atomic<World*>& way) {
   World* world = way.exchange(nullptr, std::memory_order_seq_cst);
+  const std::uint64_t hash = hash_of(world->key);
+  std::atomic<std::uint64_t>& entry = asks_[(hash >> 24) & (ask_entries - 1)];
+  if ((entry.load(std::memory_order_relaxed) & ~count_bits) == (hash & ~count_bits)) {
+    entry.store(hash & ~count_bits, std::memory_order_relaxed);
+  }
   bytes_kept_ -= bytes_of(world->key);
   retired_.push_back({world, epoch_.fetch_add(1, std::memory_order_seq_cst) + 1});
 }
@@ -236,6 +256,74 @@ void PairWorlds::free_retired() {
     delete r.world;
     return true;
   });
+}
+
+// A slot whose worlds the loops foresee asked for fewer times than it takes to make one and use
+// it is not even looked up.
+void PairWorlds::foresee(const PairRecurrence& recurrence) {
+  const std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < max_generators; ++i) {
+    for (std::size_t j = i + 1; j < max_generators; ++j) {
+      const std::size_t slot = slot_of(i, j);
+      expected_[slot] = recurrence.asks_per_world(i, j);
+      if (expected_[slot] > 0 && expected_[slot] < policy_.build_at + 1) {
+        threshold_[slot].store(never, std::memory_order_relaxed);
+      }
+    }
+  }
+}
+
+void PairWorlds::report(Tally& tally) {
+  const std::lock_guard lock(mutex_);
+  Tally& all = learned_;
+  all.control_candidates += tally.control_candidates;
+  all.control_moves += tally.control_moves;
+  all.candidates += tally.candidates;
+  all.moves += tally.moves;
+  all.found += tally.found;
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    all.found_in[slot] += tally.found_in[slot];
+    all.made_in[slot] += tally.made_in[slot];
+    all.moves_in[slot] += tally.moves_in[slot];
+  }
+  tally = {};
+  // The controls and candidates stand for the recent search: halved now and then, they follow it
+  // as it changes.
+  if (all.control_candidates >= 4 * controls_to_judge && all.candidates > (std::int64_t{1} << 16)) {
+    for (std::int64_t* value :
+         {&all.control_candidates, &all.control_moves, &all.candidates, &all.moves, &all.found}) {
+      *value /= 2;
+    }
+  }
+  for (std::size_t slot = 0; slot < slots; ++slot) reconsider(slot);
+}
+
+// A world saves, for each candidate it serves, what a world saves a candidate on average: the
+// controls' moves less the others', over the worlds those found. One made on its slot's
+// threshold-th ask serves the asks after it, of those its slot's worlds meet as the loops
+// foresaw, and costs what its slot's worlds cost. A slot whose worlds would not save what they
+// cost makes none but for the keys asked for most.
+void PairWorlds::reconsider(std::size_t slot) {
+  const Tally& all = learned_;
+  if (expected_[slot] <= 0 || all.made_in[slot] == 0 || !looks_in(slot) ||
+      all.control_candidates < controls_to_judge || all.candidates == 0 || all.found == 0) {
+    return;
+  }
+  const double control =
+      static_cast<double>(all.control_moves) / static_cast<double>(all.control_candidates);
+  const double treated = static_cast<double>(all.moves) / static_cast<double>(all.candidates);
+  const double per_world_found =
+      (control - treated) * static_cast<double>(all.candidates) / static_cast<double>(all.found);
+  const double served = std::max(0.0, expected_[slot] - policy_.build_at);
+  const double cost =
+      static_cast<double>(all.moves_in[slot]) / static_cast<double>(all.made_in[slot]);
+  // Turned off only where they plainly do not pay, on again where they plainly do.
+  const double saved = served * per_world_found;
+  const std::uint32_t threshold = threshold_[slot].load(std::memory_order_relaxed);
+  const std::uint32_t next = saved < cost / 2 ? highest_threshold
+                             : saved > cost   ? policy_.build_at
+                                              : threshold;
+  threshold_[slot].store(next, std::memory_order_relaxed);
 }
 
 }  // namespace bombsight

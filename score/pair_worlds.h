@@ -1,15 +1,19 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "score/candidate.h"
 #include "score/packed_core.h"
 
 namespace bombsight {
+
+class PairRecurrence;
 
 // The worlds of pairs of generators, shared by every scorer of a run. The world of generators g
 // before h is what the two would bomb alone: both start and move as in a candidate, and the cells
@@ -18,14 +22,47 @@ namespace bombsight {
 // candidates of a search that share those share the world; score/pair_bound.h says how it bounds
 // them.
 //
-// A world is simulated by the first scorer that asks for it a second time (a world asked for once
-// would never pay for itself) and kept, within a memory budget, until worlds that serve more
-// candidates need its room. Readers take no lock: a world is immutable once published, and one
-// that is evicted is freed only after every scorer that could have found it has finished the
-// candidate it was scoring then (each scorer says when it starts and ends a candidate, through a
-// Reader). Building, evicting and registering take the one mutex; they are rare next to asks.
+// Whether a world pays depends on how many candidates will ask for it, which is learned as the
+// search goes, for each pair of generators of the candidates (a slot: the first and second,
+// the first and third, ...) apart. A world is simulated by the scorer whose ask is its slot's
+// threshold-th (at first the second: a world asked for once would never pay for itself). The
+// scorers report what they saw: one candidate in `control_every` is scored without worlds, so
+// that the moves a world saves each candidate it serves are known, and each slot's worlds'
+// moves are set against what their asks saved. A slot whose worlds cost more than they save has
+// its threshold doubled, so that only worlds asked for more often are made; one whose worlds
+// save three times what they cost has it halved again.
+//
+// Worlds are kept within a memory budget, until worlds that served more candidates need their
+// room. Readers take no lock: a world is immutable once published, and one that is evicted is
+// freed only after every scorer that could have found it has finished the candidate it was
+// scoring then (each scorer says when it starts and ends a candidate, through a Reader).
+// Building, evicting, reporting and registering take the one mutex; they are rare next to asks.
 class PairWorlds {
  public:
+  // Slots are numbered i * max_generators + j for the pair of generators i < j.
+  static constexpr std::size_t slots = max_generators * max_generators;
+  static std::size_t slot_of(std::size_t i, std::size_t j) { return i * max_generators + j; }
+  // One candidate in this many is a control, scored without worlds, while the search learns.
+  static constexpr std::int64_t control_every = 32;
+
+  // How worlds are made: on the build_at-th ask at first, within `budget` bytes, and with the
+  // thresholds learned (or fixed at build_at, in tests that want every candidate bounded by
+  // worlds from their first ask on).
+  struct Policy {
+    std::uint32_t build_at = 2;
+    std::size_t budget = std::size_t{128} << 20;
+    bool learn = true;
+  };
+
+  // What a scorer saw since its last report: control candidates and the moves they took, the
+  // other candidates of three generators or more, their moves (the bound's own work counted in
+  // moves of the same cost) and the worlds they found, and by slot the worlds found, and the
+  // worlds it made and their moves.
+  struct Tally {
+    std::int64_t control_candidates = 0, control_moves = 0;
+    std::int64_t candidates = 0, moves = 0, found = 0;
+    std::array<std::int64_t, slots> found_in{}, made_in{}, moves_in{};
+  };
   struct Key {
     std::int64_t first_step;   // the earlier generator's step, in 1 .. core_size - 1
     std::int64_t distance;     // from its start to the later one's, in 0 .. core_size - 1
@@ -96,11 +133,8 @@ class PairWorlds {
     Slot* slot_;
   };
 
-  // Worlds on a core of `core_size` cells with gaps up to `gap_limit`, kept within `budget`
-  // bytes; a world is made on its `build_at`-th ask (2 in a search, 1 in tests that want every
-  // world made at once).
-  PairWorlds(std::int64_t core_size, std::int64_t gap_limit, std::size_t budget,
-             std::uint32_t build_at);
+  // Worlds on a core of `core_size` cells with gaps up to `gap_limit`.
+  PairWorlds(std::int64_t core_size, std::int64_t gap_limit, const Policy& policy);
   ~PairWorlds();
   PairWorlds(const PairWorlds&) = delete;
   PairWorlds& operator=(const PairWorlds&) = delete;
@@ -109,10 +143,20 @@ class PairWorlds {
   static bool usable(std::int64_t core_size, std::int64_t gap_limit);
 
   // The world of `key` for a reader between start() and end(), or nullptr; counts the ask, and
-  // when it is due, simulates the world on `core` (whose words must be all zero, as they are left)
-  // and keeps it, adding its moves to `moves`. Never throws: a world there is no memory for is
-  // simply not made.
-  const World* find(const Key& key, const PackedCore& core, std::int64_t& moves);
+  // when it is due in `slot`, simulates the world on `core` (whose words must be all zero, as
+  // they are left) and keeps it, which `tally` counts. Never throws: a world there is no memory
+  // for is simply not made.
+  const World* find(const Key& key, std::size_t slot, const PackedCore& core, Tally& tally);
+
+  bool learns() const { return policy_.learn; }
+  // Whether worlds of the slot are worth looking up at all.
+  bool looks_in(std::size_t slot) const {
+    return threshold_[slot].load(std::memory_order_relaxed) != never;
+  }
+  // Takes what the loops foresee of the worlds' asks, before the candidates are scored.
+  void foresee(const PairRecurrence& recurrence);
+  // Adds a scorer's tally in and clears it; reconsiders the thresholds.
+  void report(Tally& tally);
 
   // What the worlds have cost, for the benchmarks: moves simulated in them, and worlds made.
   std::int64_t moves_simulated() const { return moves_simulated_.load(std::memory_order_relaxed); }
@@ -120,6 +164,7 @@ class PairWorlds {
 
  private:
   static constexpr std::uint64_t idle = 0;
+  static constexpr std::uint32_t never = 0;  // the threshold of a slot not looked up
   static constexpr std::size_t ways = 4;
 
   static std::uint64_t hash_of(const Key& key);
@@ -129,10 +174,12 @@ class PairWorlds {
   void free_retired();
   static std::size_t bytes_of(const Key& key);
 
+  void reconsider(std::size_t slot);
+
   std::int64_t core_size_;
   std::int64_t gap_limit_;
-  std::size_t budget_;
-  std::uint32_t build_at_;
+  Policy policy_;
+  std::array<std::atomic<std::uint32_t>, slots> threshold_;
   // Asks counted by key, a key to an entry: its hash's top bits, and its count in the low 16.
   // A key that meets another's entry takes it over: a count lost costs a world made later, never
   // a wrong one.
@@ -150,6 +197,8 @@ class PairWorlds {
   };
   std::vector<Retired> retired_;
   std::vector<std::unique_ptr<Slot>> slots_;
+  Tally learned_;                         // what the reports added up to
+  std::array<double, slots> expected_{};  // the asks a world of each slot meets, if foreseen
   std::atomic<std::int64_t> moves_simulated_{0};
   std::atomic<std::int64_t> worlds_made_{0};
 };

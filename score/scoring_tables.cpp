@@ -9,18 +9,15 @@ namespace {
 // Bounds are kept only for cores whose bound arithmetic stays far inside 64 bits.
 constexpr std::int64_t largest_bounded_core = std::int64_t{1} << 24;
 
-// The memory pair worlds may hold: on the standard core some 12,000 worlds of three generators.
-constexpr std::size_t pair_worlds_budget = std::size_t{128} << 20;
-
 }  // namespace
 
 ScoringTables::ScoringTables(std::int32_t core_size, std::int32_t target_size,
-                             std::uint32_t build_worlds_at)
+                             const PairWorlds::Policy& worlds)
     : core_size_(core_size),
       gap_limit_(static_cast<std::int32_t>(std::min<std::int64_t>(
           std::int64_t{target_size} + 1, std::max<std::int64_t>(core_size - 1, 0)))),
       bounds_usable_(core_size <= largest_bounded_core && gap_limit_ > 0),
-      build_worlds_at_(build_worlds_at) {}
+      worlds_policy_(worlds) {}
 
 const RunMass* ScoringTables::run_mass() const {
   if (!bounds_usable_ || gap_limit_ > RunMass::largest_gap_limit) return nullptr;
@@ -44,12 +41,15 @@ PairWorlds* ScoringTables::pair_worlds() const {
   // Worlds only make a search quicker: without memory for their tables there are none.
   std::call_once(pair_worlds_made_, [this] {
     try {
-      pair_worlds_ = std::make_unique<PairWorlds>(core_size_, gap_limit_, pair_worlds_budget,
-                                                  build_worlds_at_);
+      pair_worlds_ = std::make_unique<PairWorlds>(core_size_, gap_limit_, worlds_policy_);
     } catch (const std::bad_alloc&) {
     }
   });
   return pair_worlds_.get();
+}
+
+void ScoringTables::foresee_pairs(const PairRecurrence& recurrence) const {
+  if (PairWorlds* worlds = pair_worlds()) worlds->foresee(recurrence);
 }
 
 }  // namespace bombsight

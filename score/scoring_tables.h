@@ -12,10 +12,9 @@ namespace bombsight {
 // What fast scoring needs of the core and target sizes, shared by all scorers of a run.
 class ScoringTables {
  public:
-  // Pair worlds are made on their `build_worlds_at`-th ask: the second in a search, the first in
-  // tests that want every candidate bounded by them.
+  // Pair worlds are made as `worlds` says: as a search learns, or in tests as they want.
   ScoringTables(std::int32_t core_size, std::int32_t target_size,
-                std::uint32_t build_worlds_at = 2);
+                const PairWorlds::Policy& worlds = {});
 
   std::int32_t core_size() const { return core_size_; }
   // target_size + 1, but never more than core_size - 1: the widest gap a bomb can find.
@@ -30,6 +29,8 @@ class ScoringTables {
   // The worlds of pairs of generators, shared by every scorer, or nullptr where they cannot serve
   // or there is no memory for them. Made on first use.
   PairWorlds* pair_worlds() const;
+  // Tells the pair worlds what the loops foresee of their asks, if they serve this core.
+  void foresee_pairs(const PairRecurrence& recurrence) const;
 
  private:
   std::int32_t core_size_;
@@ -37,7 +38,7 @@ class ScoringTables {
   bool bounds_usable_ = false;
   mutable std::once_flag run_mass_made_;
   mutable std::unique_ptr<RunMass> run_mass_;
-  std::uint32_t build_worlds_at_;
+  PairWorlds::Policy worlds_policy_;
   mutable std::once_flag pair_worlds_made_;
   mutable std::unique_ptr<PairWorlds> pair_worlds_;
 };

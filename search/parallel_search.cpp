@@ -14,6 +14,7 @@
 #include "expr/evaluate.h"
 #include "score/core_math.h"
 #include "score/fast_scorer.h"
+#include "score/pair_recurrence.h"
 #include "score/score_memo.h"
 #include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
@@ -71,6 +72,7 @@ class ParallelSearch::Impl {
   }
 
   const ExpressionText* run() {
+    foresee_pairs();
     const ExpressionText* failed = enumerate_candidates(
         run_,
         [this](std::span<const Pair> pairs) {
@@ -88,6 +90,19 @@ class ParallelSearch::Impl {
   static int worker_count(int threads) {
     // The search thread scores too whenever it would wait.
     return (threads > 0 ? threads : usable_cpus()) - 1;
+  }
+
+  // The loops run over the first candidates to come, unscored, tell the pair worlds how often
+  // they will be asked for.
+  void foresee_pairs() {
+    if (run_.generator_count < 3) return;
+    PairRecurrence recurrence(run_.core_size, run_.generator_count);
+    const CandidateLoops loops(run_);
+    Variables vars = variables;
+    loops.run(
+        vars, [&](std::span<const Pair> pairs) { return recurrence.add(pairs); },
+        progress_.start());
+    tables_.foresee_pairs(recurrence);
   }
 
   // The first generator's step as a cell of the core, and that of the candidate's mirror image.
