@@ -18,7 +18,7 @@ namespace bombsight {
 class PairRecurrence {
  public:
   // Samples stop after this many candidates.
-  static constexpr std::int64_t most_candidates = std::int64_t{1} << 16;
+  static constexpr std::int64_t most_candidates = std::int64_t{1} << 15;
 
   PairRecurrence(std::int32_t core_size, int generators);
 

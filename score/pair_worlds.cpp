@@ -6,6 +6,7 @@
 
 #include "score/pair_bound.h"
 #include "score/pair_recurrence.h"
+#include "score/zeroed_memory.h"
 
 namespace bombsight {
 namespace {
@@ -45,18 +46,25 @@ void PairWorlds::Reader::start() {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
+void PairWorlds::Free::operator()(void* table) const { release_zeroed(table, bytes); }
+
 PairWorlds::PairWorlds(std::int64_t core_size, std::int64_t gap_limit, const Policy& policy)
     : core_size_(core_size),
       gap_limit_(gap_limit),
       policy_(policy),
-      asks_(ask_entries),
-      table_(buckets * ways) {
+      asks_(static_cast<std::uint64_t*>(reserve_zeroed(ask_entries * sizeof(std::uint64_t))),
+            Free{ask_entries * sizeof(std::uint64_t)}),
+      table_(static_cast<World**>(reserve_zeroed(buckets * ways * sizeof(World*))),
+             Free{buckets * ways * sizeof(World*)}) {
+  if (!asks_ || !table_) throw std::bad_alloc();
   policy_.build_at = std::clamp<std::uint32_t>(policy.build_at, 1, highest_threshold);
   for (std::atomic<std::uint32_t>& threshold : threshold_) threshold = policy_.build_at;
 }
 
 PairWorlds::~PairWorlds() {
-  for (std::atomic<World*>& way : table_) delete way.load(std::memory_order_relaxed);
+  if (table_) {
+    for (std::size_t w = 0; w < buckets * ways; ++w) delete table_[w];
+  }
   for (const Retired& r : retired_) delete r.world;
 }
 
@@ -82,9 +90,9 @@ std::size_t PairWorlds::bytes_of(const Key& key) {
 const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, const PackedCore& core,
                                           Tally& tally) {
   const std::uint64_t hash = hash_of(key);
-  std::atomic<World*>* bucket = &table_[(hash & (buckets - 1)) * ways];
+  World** bucket = &table_[(hash & (buckets - 1)) * ways];
   for (std::size_t w = 0; w < ways; ++w) {
-    World* world = bucket[w].load(std::memory_order_acquire);
+    World* world = std::atomic_ref(bucket[w]).load(std::memory_order_acquire);
     if (world != nullptr && world->key == key) {
       if (world->uses.load(std::memory_order_relaxed) < count_bits) {
         world->uses.fetch_add(1, std::memory_order_relaxed);
@@ -95,7 +103,7 @@ const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, cons
   }
   // Two scorers counting the same key at once may lose an ask: the world comes an ask later. One
   // evicted is counted from 0 again.
-  std::atomic<std::uint64_t>& entry = asks_[(hash >> 24) & (ask_entries - 1)];
+  const std::atomic_ref entry(asks_[(hash >> 24) & (ask_entries - 1)]);
   const std::uint64_t tag = hash & ~count_bits;
   const std::uint64_t seen = entry.load(std::memory_order_relaxed);
   const std::uint64_t count =
@@ -197,12 +205,12 @@ void PairWorlds::sum_tails(const Gap* gaps, std::int64_t volleys, std::int64_t g
 // fewest.
 const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uint64_t hash) {
   const std::lock_guard lock(mutex_);
-  std::atomic<World*>* bucket = &table_[(hash & (buckets - 1)) * ways];
+  World** bucket = &table_[(hash & (buckets - 1)) * ways];
   const std::size_t bytes = bytes_of(world->key);
   while (bytes_kept_ + bytes > policy_.budget && bytes_kept_ > 0) {
-    std::atomic<World*>& way = table_[hand_];
-    hand_ = (hand_ + 1) % table_.size();
-    World* kept = way.load(std::memory_order_relaxed);
+    World*& way = table_[hand_];
+    hand_ = (hand_ + 1) % (buckets * ways);
+    World* kept = std::atomic_ref(way).load(std::memory_order_relaxed);
     if (kept == nullptr) continue;
     const std::uint32_t uses = kept->uses.load(std::memory_order_relaxed);
     if (uses == 0) {
@@ -211,32 +219,34 @@ const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uin
       kept->uses.store(uses / 2, std::memory_order_relaxed);
     }
   }
+  // The table's entries change only under the mutex, which is held here.
+  auto at = [](World*& way) { return std::atomic_ref(way).load(std::memory_order_relaxed); };
   for (std::size_t w = 0; w < ways; ++w) {
-    World* kept = bucket[w].load(std::memory_order_relaxed);
+    World* kept = at(bucket[w]);
     if (kept != nullptr && kept->key == world->key) return kept;  // another scorer made it
   }
-  auto uses = [](std::atomic<World*>& way) {
-    const World* kept = way.load(std::memory_order_relaxed);
+  auto uses = [&](World*& way) {
+    const World* kept = at(way);
     return kept == nullptr ? -1 : std::int64_t{kept->uses.load(std::memory_order_relaxed)};
   };
-  std::atomic<World*>* room = &bucket[0];
+  World** room = &bucket[0];
   for (std::size_t w = 1; w < ways; ++w) {
     if (uses(bucket[w]) < uses(*room)) room = &bucket[w];
   }
-  if (room->load(std::memory_order_relaxed) != nullptr) evict(*room);
+  if (at(*room) != nullptr) evict(*room);
   bytes_kept_ += bytes;
   World* made = world.release();
-  room->store(made, std::memory_order_release);
+  std::atomic_ref(*room).store(made, std::memory_order_release);
   free_retired();
   return made;
 }
 
 // Unlinks the world and moves the epoch on: only readers that said an earlier epoch can hold it.
 // Its asks count from 0 again, so that it is made anew if it is asked for as often again.
-void PairWorlds::evict(std::atomic<World*>& way) {
-  World* world = way.exchange(nullptr, std::memory_order_seq_cst);
+void PairWorlds::evict(World*& way) {
+  World* world = std::atomic_ref(way).exchange(nullptr, std::memory_order_seq_cst);
   const std::uint64_t hash = hash_of(world->key);
-  std::atomic<std::uint64_t>& entry = asks_[(hash >> 24) & (ask_entries - 1)];
+  const std::atomic_ref entry(asks_[(hash >> 24) & (ask_entries - 1)]);
   if ((entry.load(std::memory_order_relaxed) & ~count_bits) == (hash & ~count_bits)) {
     entry.store(hash & ~count_bits, std::memory_order_relaxed);
   }

@@ -170,7 +170,7 @@ class PairWorlds {
   static std::uint64_t hash_of(const Key& key);
   std::unique_ptr<World> simulate(const Key& key, const PackedCore& core);
   const World* keep(std::unique_ptr<World> world, std::uint64_t hash);
-  void evict(std::atomic<World*>& way);
+  void evict(World*& way);
   void free_retired();
   static std::size_t bytes_of(const Key& key);
 
@@ -180,12 +180,18 @@ class PairWorlds {
   std::int64_t gap_limit_;
   Policy policy_;
   std::array<std::atomic<std::uint32_t>, slots> threshold_;
+  // The two tables below are reserved zeroed and touched only where used, so that a run of few
+  // worlds costs few pages; their entries are read and written as atomics.
+  struct Free {
+    std::size_t bytes;
+    void operator()(void* table) const;
+  };
   // Asks counted by key, a key to an entry: its hash's top bits, and its count in the low 16.
   // A key that meets another's entry takes it over: a count lost costs a world made later, never
   // a wrong one.
-  std::vector<std::atomic<std::uint64_t>> asks_;
-  // The worlds kept, `ways` entries to a bucket of their hash.
-  std::vector<std::atomic<World*>> table_;
+  std::unique_ptr<std::uint64_t[], Free> asks_;
+  // The worlds kept, `ways` entries to a bucket of their hash; written under the mutex only.
+  std::unique_ptr<World*[], Free> table_;
 
   std::mutex mutex_;  // for everything below but the counters
   std::size_t bytes_kept_ = 0;
