@@ -267,8 +267,8 @@ std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const Sc
       }
     }
     // Before anything is simulated: the first bomb's gap and then whatever the rest of the core
-    // can yield.
-    future_.prepare(plan);
+    // can yield. A candidate bounded by worlds needs no future bound of its own.
+    if (!paired) future_.prepare(plan);
     const std::int64_t first_gap =
         std::min<std::int64_t>(tables_.core_size() - 1, tables_.gap_limit());
     const std::int64_t mass = run_mass != nullptr

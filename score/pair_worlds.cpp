@@ -11,10 +11,13 @@
 namespace bombsight {
 namespace {
 
-// Asks are counted in this many entries (2 MB), worlds kept in this many buckets of `ways`
-// entries (2 MB): enough for every world that the budget holds on the cores where worlds pay.
-constexpr std::size_t ask_entries = std::size_t{1} << 18;
-constexpr std::size_t buckets = std::size_t{1} << 16;
+// Asks are counted in this many entries (512 KB), worlds kept in this many buckets of `ways`
+// entries (512 KB): 65,536 worlds, as many as the budget holds on the standard core and more.
+// Their pages are touched as keys land on them, so fewer of them cost a short search less.
+constexpr std::size_t ask_entries = std::size_t{1} << 16;
+constexpr std::size_t buckets = std::size_t{1} << 14;
+// The candidates a world is counted to have served since the clock hand last passed it.
+constexpr std::uint32_t most_uses = 16;
 constexpr std::uint64_t count_bits = 0xffff;
 // A slot's threshold at its highest: its worlds are then made only for the keys asked for most.
 constexpr std::uint32_t highest_threshold = 4096;
@@ -94,7 +97,8 @@ const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, cons
   for (std::size_t w = 0; w < ways; ++w) {
     World* world = std::atomic_ref(bucket[w]).load(std::memory_order_acquire);
     if (world != nullptr && world->key == key) {
-      if (world->uses.load(std::memory_order_relaxed) < count_bits) {
+      // Counted up to a few only, so that the scorers do not keep writing to a world they share.
+      if (world->uses.load(std::memory_order_relaxed) < most_uses) {
         world->uses.fetch_add(1, std::memory_order_relaxed);
       }
       ++tally.found_in[slot];

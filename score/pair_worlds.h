@@ -94,9 +94,10 @@ class PairWorlds {
   // times the weight of its volley's first move (none below 0), summed.
   struct World {
     Key key;
-    std::atomic<std::uint32_t> uses{0};  // candidates served since the clock hand last passed
-    std::vector<Gap> gaps;               // the earlier generator's volleys, then the later one's
-    std::vector<std::int64_t> tails;     // the earlier generator's blocks, then the later one's
+    std::atomic<std::uint32_t> uses{
+        0};                           // candidates served since the clock hand last passed, to 16
+    std::vector<Gap> gaps;            // the earlier generator's volleys, then the later one's
+    std::vector<std::int64_t> tails;  // the earlier generator's blocks, then the later one's
 
     const Gap* gaps_of(bool later) const { return gaps.data() + (later ? padded(key.volleys) : 0); }
     const std::int64_t* tails_of(bool later) const {
