@@ -33,7 +33,9 @@ std::optional<SearchState> read_state_file(const std::string& path, std::string&
     error = path + " " + wrong;
     return std::nullopt;
   }
-  if (lines != nullptr) *lines = {std::move(read->best_lines), std::move(read->arrival_lines)};
+  if (lines != nullptr) {
+    *lines = {std::move(read->best_lines), std::move(read->arrival_lines), read->candidates_line};
+  }
   return std::move(read->state);
 }
 

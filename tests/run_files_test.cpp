@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -250,61 +251,110 @@ TEST_F(RunFiles, OneRunPerState) {
 // Slices that say what their search would not have printed are refused, whatever their checksums.
 TEST_F(RunFiles, ForgedMergesAreRefused) {
   std::vector<std::string> slices;
+  std::vector<std::string> honest;
   for (int k = 1; k <= 3; ++k) {
     slices.push_back(file("s" + std::to_string(k) + ".state"));
     ASSERT_EQ(
         run(two_bombers, {"--slice", std::to_string(k) + "/3", "--state", slices.back()}).status,
         0);
+    honest.push_back(read_file(slices.back()));
   }
-  const std::string honest = read_file(slices[0]);
   const ProgramResult whole = run(two_bombers, {});
   const ProgramResult merged = run("", {"--merge", slices[2], slices[0], slices[1]});
   EXPECT_EQ(merged.out, whole.out.substr(whole.out.find(hit_break) + hit_break.size()));
 
   // The first best, its arrival, and the two arrivals before that one.
-  const std::uint64_t best = line_of(honest, "best ");
-  const std::string best_line = line_at(honest, best);
+  const std::string& first_slice = honest[0];
+  const std::uint64_t best = line_of(first_slice, "best ");
+  const std::string best_line = line_at(first_slice, best);
   const std::string row = best_line.substr(5);
-  const std::uint64_t arrival = line_of(honest, "arrival " + row.substr(0, row.find(" pairs")));
-  const auto score_raised = [](const std::string& line) {
+  const std::uint64_t arrival =
+      line_of(first_slice, "arrival " + row.substr(0, row.find(" pairs")));
+  const auto with_score = [](const std::string& line,
+                             const std::function<long long(long long)>& to) {
     const std::size_t at = line.find("score ") + 6;
     const std::size_t end = line.find(' ', at);
-    return line.substr(0, at) + std::to_string(std::stoll(line.substr(at, end - at)) + 1000) +
+    return line.substr(0, at) + std::to_string(to(std::stoll(line.substr(at, end - at)))) +
            line.substr(end);
   };
+  const auto raised = [](long long score) { return score + 1000; };
   const auto pairs_of = [](const std::string& line) { return line.substr(line.find(" pairs")); };
   const auto without_pairs = [](const std::string& line) {
     return line.substr(0, line.find(" pairs"));
   };
-  const std::string first = line_at(honest, arrival - 2);
-  const std::string second = line_at(honest, arrival - 1);
+  const std::string first = line_at(first_slice, arrival - 2);
+  const std::string second = line_at(first_slice, arrival - 1);
+  // The first arrival, which later ones push out of the ranking.
+  const std::uint64_t earliest = line_of(first_slice, "arrival ");
+  // The candidates that every complete slice has gone past: the whole search's, 39,800.
+  const std::uint64_t total = first_slice.rfind("\ncandidates ");
+  const std::uint64_t total_line = static_cast<std::uint64_t>(std::count(
+                                       first_slice.begin(), first_slice.begin() + total, '\n')) +
+                                   2;
+  const auto with_total = [&](const std::string& text, std::uint64_t candidates) {
+    const std::uint64_t line =
+        static_cast<std::uint64_t>(
+            std::count(text.begin(), text.begin() + text.rfind("\ncandidates "), '\n')) +
+        2;
+    return with_line(text, line, "candidates " + std::to_string(candidates));
+  };
   const struct {
     std::string name;
-    std::string forged;
+    std::function<std::string(const std::string&)> forge;  // of each slice's text
+    bool every_slice;
     std::string error;
   } cases[] = {
       {"a score raised, in its arrival and its best",
-       with_line(with_line(honest, arrival, score_raised(line_at(honest, arrival))), best,
-                 score_raised(best_line)),
-       slices[0] + " line " + std::to_string(arrival) + ": an arrival scored "},
+       [&](const std::string& text) {
+         return with_line(with_line(text, arrival, with_score(line_at(text, arrival), raised)),
+                          best, with_score(best_line, raised));
+       },
+       false, slices[0] + " line " + std::to_string(arrival) + ": an arrival scored "},
+      {"an arrival that no longer ranks, its score lowered to 1",
+       [&](const std::string& text) {
+         return with_line(text, earliest,
+                          with_score(line_at(text, earliest), [](long long) { return 1; }));
+       },
+       false,
+       slices[0] + " line " + std::to_string(earliest) +
+           ": an arrival scored 1, where its pairs score "},
       {"pairs swapped between two arrivals",
-       with_line(with_line(honest, arrival - 2, without_pairs(first) + pairs_of(second)),
-                 arrival - 1, without_pairs(second) + pairs_of(first)),
+       [&](const std::string& text) {
+         return with_line(with_line(text, arrival - 2, without_pairs(first) + pairs_of(second)),
+                          arrival - 1, without_pairs(second) + pairs_of(first));
+       },
+       false,
        slices[0] + " line " + std::to_string(arrival - 2) +
            ": an arrival whose pairs are not those of candidate "},
       {"a best that is not among the arrivals",
-       with_line(honest, best, without_pairs(best_line) + pairs_of(first)),
+       [&](const std::string& text) {
+         return with_line(text, best, without_pairs(best_line) + pairs_of(first));
+       },
+       false,
        slices[0] + " line " + std::to_string(best) + ": a best that its arrivals do not give"},
+      {"more candidates than the search has, in every slice",
+       [&](const std::string& text) { return with_total(text, 50000); }, true,
+       slices[0] + " line " + std::to_string(total_line) +
+           ": 50000 candidates tried, of a search that has 39800"},
+      {"fewer candidates than the search has, in every slice",
+       [&](const std::string& text) { return with_total(text, 39799); }, true,
+       slices[0] + " line " + std::to_string(total_line) +
+           ": 39799 candidates tried, of a search that has more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_NE(c.forged, honest);
-    write_file(slices[0], resealed(c.forged));
+    for (std::size_t k = 0; k < slices.size(); ++k) {
+      if (k > 0 && !c.every_slice) continue;
+      const std::string forged = c.forge(honest[k]);
+      ASSERT_NE(forged, honest[k]);
+      write_file(slices[k], resealed(forged));
+    }
     const ProgramResult forged = run("", {"--merge", slices[0], slices[1], slices[2]});
     EXPECT_TRUE(forged.err.starts_with("bombsight: cannot merge: " + c.error)) << forged.err;
     EXPECT_EQ(forged.err.find('\n'), forged.err.size() - 1);
     EXPECT_EQ(forged.out, "");
     EXPECT_EQ(forged.status, 1);
+    for (std::size_t k = 0; k < slices.size(); ++k) write_file(slices[k], honest[k]);
   }
 }
 
