@@ -1,16 +1,18 @@
-#include <cstddef>
-#include <span>
+#include <string>
+#include <vector>
 
 #include "console/platform_console.h"
 #include "console/run_end.h"
+#include "console/stop_hook.h"
 #include "frontend/end_run.h"
 #include "frontend/run.h"
 
 int main(int argc, char** argv) {
   using namespace bombsight;
   open_console();
-  const std::span arguments(argv, static_cast<std::size_t>(argc));
+  catch_ending_signals();
+  const std::vector<std::string> arguments = program_arguments(argc, argv);
   // The run ends, its threads with it, before the program does.
-  const RunOutcome outcome = Run(arguments.subspan(argc > 0 ? 1 : 0)).execute();
+  const RunOutcome outcome = Run(arguments).execute();
   end_run(outcome);
 }

@@ -332,6 +332,12 @@ TEST_F(RunFiles, ForgedMergesAreRefused) {
        },
        false,
        slices[0] + " line " + std::to_string(best) + ": a best that its arrivals do not give"},
+      {"a best left out",
+       [&](const std::string& text) {
+         const std::size_t last = text.rfind("\nbest ") + 1;
+         return text.substr(0, last) + text.substr(text.find('\n', last) + 1);
+       },
+       false, slices[0] + " line "},
       {"more candidates than the search has, in every slice",
        [&](const std::string& text) { return with_total(text, 50000); }, true,
        slices[0] + " line " + std::to_string(total_line) +
