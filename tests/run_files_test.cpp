@@ -388,5 +388,39 @@ TEST_F(RunFiles, ARisingSliceContinuedAndMerged) {
   EXPECT_EQ(merged.out, whole.out.substr(whole.out.find(hit_break) + hit_break.size()));
 }
 
+// A slice whose state fills its disk: the save that fails says so once, the search goes on, with
+// the output of a run that keeps no state, and ends with status 1. The disk is a tmpfs of 1 MB in
+// a mount namespace of the test's own, where the system allows one.
+TEST_F(RunFiles, ASaveThatKeepsFailingIsSaidOnce) {
+  if (on_wine) GTEST_SKIP() << "the disk is a Linux tmpfs";
+  const std::string unshare = "/usr/bin/unshare";
+  const std::vector<std::string> mount_namespace = {"--user", "--map-root-user", "--mount", "sh",
+                                                    "-c"};
+  const auto in_namespace = [&](const std::string& command) {
+    std::vector<std::string> arguments = mount_namespace;
+    arguments.push_back(command);
+    return with_arguments(arguments);
+  };
+  const std::string disk = file("disk");
+  fs::create_directory(disk);
+  const std::string mount = "mount -t tmpfs -o size=1m tmpfs '" + disk + "'";
+  if (!fs::exists(unshare) || run_program(unshare, "", in_namespace(mount)).status != 0) {
+    GTEST_SKIP() << "no mount namespace of the test's own";
+  }
+  // Every candidate enters the ranking: 40,000 arrivals, some 3 MB of state.
+  const std::string rising = "10000000\n10000000\n1\no=2,o<80000,o=o+1\n10000000\n";
+  const ProgramResult plain = run(rising, {"--slice", "1/2"});
+  ASSERT_EQ(plain.status, 0);
+  const std::string state = disk + "/slice.state";
+  const ProgramResult full = run_program(unshare, rising,
+                                         in_namespace(mount + " && exec '" + BOMBSIGHT_BINARY +
+                                                      "' --slice 1/2 --state '" + state + "'"));
+  EXPECT_FALSE(full.timed_out);
+  EXPECT_EQ(full.err,
+            "bombsight: cannot save the search in " + state + ": No space left on device\n");
+  EXPECT_EQ(full.out, plain.out);
+  EXPECT_EQ(full.status, 1);
+}
+
 }  // namespace
 }  // namespace bombsight
