@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,18 @@ class RunFiles : public testing::Test {
 
   fs::path folder_;
 };
+
+// Everything the folder holds, so that a lock or a temporary file left behind shows.
+std::string listing_of(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string listing;
+  for (const std::string& name : names) listing += name + " ";
+  return listing;
+}
 
 // A state is the player's file wherever its name leads; anything but a regular file is refused at
 // once, unread, before the dialog.
@@ -189,63 +202,237 @@ TEST_F(RunFiles, ReportNames) {
   EXPECT_EQ(read_file(file("real/old.html")).substr(0, 15), "<!DOCTYPE html>");
 }
 
-// A page would take the place of the state it names, however the name is spelled.
+// Two roles that name one place, however it is spelled and whether or not its file exists yet, are
+// refused before anything is read or written: a page must never take the place of a state or of
+// its lock.
 TEST_F(RunFiles, OneFileOneRole) {
   ASSERT_EQ(run(two_bombers, {"--slice", "1/2", "--state", file("m1.state")}).status, 0);
   ASSERT_EQ(run(two_bombers, {"--slice", "2/2", "--state", file("m2.state")}).status, 0);
   const std::string m1 = read_file(file("m1.state"));
-  std::vector<std::pair<std::string, std::string>> spellings = {
-      {file("m1.state"), file("sub/../m1.state")},
-      {file("new.state"), file("sub/../new.state")},
+  const std::string same = "' are the same file\nTry 'bombsight --help'.\n";
+  struct Case {
+    std::vector<std::string> arguments;  // run in the test's folder
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {{"--state", "new.state", "--report", "./new.state"},
+       "bombsight: --report './new.state' and --state 'new.state" + same},
+      {{"--state", file("new.state"), "--report", "new.state"},
+       "bombsight: --report 'new.state' and --state '" + file("new.state") + same},
+      {{"--state", "sub/../new.state", "--report", file("new.state")},
+       "bombsight: --report '" + file("new.state") + "' and --state 'sub/../new.state" + same},
+      {{"--state", "m1.state", "--report", file("sub/../m1.state")},
+       "bombsight: --report '" + file("sub/../m1.state") + "' and --state 'm1.state" + same},
+      {{"--state", "new.state", "--report", "new.state.lock"},
+       "bombsight: --report 'new.state.lock' and the lock file of --state 'new.state" + same},
+      {{"--state", "./m1.state", "--report", "sub/../m1.state.lock"},
+       "bombsight: --report 'sub/../m1.state.lock' and the lock file of --state './m1.state" +
+           same},
+      {{"--report", "sub/../m1.state", "--merge", "m2.state", "m1.state"},
+       "bombsight: --report 'sub/../m1.state' and --merge 'm1.state" + same},
+      {{"--merge", "m1.state", "m2.state", file("m1.state")},
+       "bombsight: --merge 'm1.state' and --merge '" + file("m1.state") + same},
   };
   if (!on_wine) {
     fs::create_symlink("m1.state", file("link.html"));
-    spellings.emplace_back(file("m1.state"), file("link.html"));
+    fs::create_symlink("real", file("folder link"));
+    cases.push_back({{"--state", "m1.state", "--report", "link.html"},
+                     "bombsight: --report 'link.html' and --state 'm1.state" + same});
+    cases.push_back(
+        {{"--state", "folder link/new.state", "--report", "real/new.state"},
+         "bombsight: --report 'real/new.state' and --state 'folder link/new.state" + same});
+    cases.push_back({{"--state", "real/new.state", "--report", "folder link/new.state.lock"},
+                     "bombsight: --report 'folder link/new.state.lock' and the lock file of "
+                     "--state 'real/new.state" +
+                         same});
+  } else {
+    // As Windows reads names: in any case, trailing dots and blanks dropped.
+    cases.push_back({{"--state", "sub\\s.state", "--report", "SUB\\S.STATE"},
+                     "bombsight: --report 'SUB\\S.STATE' and --state 'sub\\s.state" + same});
+    cases.push_back({{"--state", "sub\\s.state", "--report", "sub\\s.state."},
+                     "bombsight: --report 'sub\\s.state.' and --state 'sub\\s.state" + same});
+    cases.push_back({{"--state", "sub\\s.state. ", "--report", "Sub\\s.state.LOCK"},
+                     "bombsight: --report 'Sub\\s.state.LOCK' and the lock file of --state "
+                     "'sub\\s.state. " +
+                         same});
   }
-  for (const auto& [state, report] : spellings) {
-    SCOPED_TRACE(report);
-    const ProgramResult kept = run(two_bombers, {"--state", state, "--report", report});
-    EXPECT_EQ(kept.err, "bombsight: --report '" + report + "' and --state '" + state +
-                            "' are the same file\nTry 'bombsight --help'.\n");
-    EXPECT_EQ(kept.out, "");
-    EXPECT_EQ(kept.status, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    ProgramLimits limits = with_arguments(c.arguments);
+    limits.working_folder = folder_.string();
+    const ProgramResult refused = run_program(BOMBSIGHT_BINARY, two_bombers, limits);
+    EXPECT_EQ(refused.err, c.err);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.status, 2);
   }
-  const ProgramResult merged =
-      run("", {"--report", file("sub/../m1.state"), "--merge", file("m2.state"), file("m1.state")});
-  EXPECT_EQ(merged.err, "bombsight: --report '" + file("sub/../m1.state") + "' and --merge '" +
-                            file("m1.state") + "' are the same file\nTry 'bombsight --help'.\n");
-  EXPECT_EQ(merged.status, 2);
   EXPECT_EQ(read_file(file("m1.state")), m1);
-  EXPECT_FALSE(fs::exists(file("new.state")));
+  // Nothing was written: no state, no lock, no page.
+  for (const std::string name : {"new.state", "new.state.lock", "m1.state.lock", "real/new.state",
+                                 "real/new.state.lock", "sub/s.state"}) {
+    EXPECT_FALSE(fs::exists(file(name))) << name;
+  }
 }
 
-// A second run on a state that a run works on is refused at once, and leaves it to the first.
+// A second run on a state that a run works on is refused at once, however it names the state, and
+// leaves it to the first.
 TEST_F(RunFiles, OneRunPerState) {
-  const std::string state = file("same.state");
-  // Far longer than the test, stopped once the second run has been refused; under Wine, where no
-  // signal reaches the Windows program, long enough for the second to start and end, and no more.
+  const std::string state = "same.state";
+  // Far longer than the test, stopped once the second runs have been refused; under Wine, where no
+  // signal reaches the Windows program, long enough for them to start and end, and no more.
   const std::string long_search =
-      on_wine ? "\n\na=1,a<400,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n"
+      on_wine ? "\n\na=1,a<1200,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n"
               : "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
-  std::optional<ProgramResult> second;
-  ProgramLimits limits = with_arguments({"--state", state});
-  limits.while_running = [&](pid_t pid, const std::string& out) {
+  std::vector<std::string> spellings = {state, "./" + state, file(state), "sub/../" + state};
+  if (on_wine) spellings.insert(spellings.end(), {"SAME.STATE", "same.state.", "Same.State ."});
+  std::vector<ProgramResult> seconds;
+  const auto in_folder = [&](const std::string& name) {
+    ProgramLimits limits = with_arguments({"--state", name});
+    limits.working_folder = folder_.string();
+    return limits;
+  };
+  ProgramLimits first = in_folder(state);
+  first.while_running = [&](pid_t pid, const std::string& out) {
     // Under Wine its lines end in CR LF until it has ended.
-    if (second || out.find("Hit ^C") == std::string::npos) return;
-    second = run(long_search, {"--state", state});
+    if (!seconds.empty() || out.find("Hit ^C") == std::string::npos) return;
+    for (const std::string& name : spellings) {
+      seconds.push_back(run_program(BOMBSIGHT_BINARY, long_search, in_folder(name)));
+    }
     if (!on_wine) kill(pid, SIGTERM);
   };
-  run_program(BOMBSIGHT_BINARY, long_search, limits);
-  ASSERT_TRUE(second);
-  EXPECT_EQ(second->err, "bombsight: the search kept in " + state + " is running already\n");
-  EXPECT_EQ(second->out, "");
-  EXPECT_EQ(second->status, 1);
+  run_program(BOMBSIGHT_BINARY, long_search, first);
+  ASSERT_EQ(seconds.size(), spellings.size());
+  for (std::size_t s = 0; s < spellings.size(); ++s) {
+    SCOPED_TRACE(spellings[s]);
+    EXPECT_EQ(seconds[s].err,
+              "bombsight: the search kept in " + spellings[s] + " is running already\n");
+    EXPECT_EQ(seconds[s].out, "");
+    EXPECT_EQ(seconds[s].status, 1);
+  }
   // Its lock went with it, however it ended: the next run starts.
-  ProgramLimits next = with_arguments({"--state", state});
+  ProgramLimits next = in_folder(state);
   next.timeout_seconds = 1;
   const ProgramResult third = run_program(BOMBSIGHT_BINARY, long_search, next);
   EXPECT_NE(third.out.find(hit_break), std::string::npos) << third.err;
   EXPECT_EQ(third.err.find("running already"), std::string::npos) << third.err;
+}
+
+// Names beyond ASCII reach the file system as typed, in both roles and in folders: the same
+// command finds its state again, and every message shows the name as typed.
+TEST_F(RunFiles, NamesBeyondAscii) {
+  const std::string slash = on_wine ? "\\" : "/";
+  fs::create_directory(file("Spiele Übung"));
+  fs::create_directory(file("Игры"));
+  const struct {
+    std::string state;
+    std::string report;
+  } cases[] = {
+      {"zustand-ä.state", "bäst.html"},
+      {"Spiele Übung" + slash + "run.state", "Spiele Übung" + slash + "bäst.html"},
+      {"Игры" + slash + "игра.state", "Игры" + slash + "лучшие.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    ProgramLimits limits = with_arguments({"--state", c.state, "--report", c.report});
+    limits.working_folder = folder_.string();
+    const ProgramResult first = run_program(BOMBSIGHT_BINARY, one_candidate, limits);
+    EXPECT_EQ(first.status, 0) << first.err;
+    // Where the test finds them: Windows' folders are separated by backslashes.
+    const auto found = [&](std::string name) {
+      std::replace(name.begin(), name.end(), '\\', '/');
+      return file(name);
+    };
+    const std::string state = found(c.state);
+    const std::string report = found(c.report);
+    EXPECT_TRUE(read_file(state).starts_with("bombsight state\n"));
+    EXPECT_TRUE(read_file(report).starts_with("<!DOCTYPE html>"));
+    const ProgramResult again = run_program(BOMBSIGHT_BINARY, one_candidate, limits);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.err.starts_with("bombsight: the search saved in " + c.state +
+                                      " is complete: 1 candidates tried in "))
+        << again.err;
+  }
+  EXPECT_EQ(listing_of(folder_), "Spiele Übung bäst.html real sub zustand-ä.state Игры ");
+}
+
+// A signal that ends a run leaves neither the lock nor a temporary file: in the dialog, where no
+// hook has taken the signals yet, and in the search, which saves first.
+TEST_F(RunFiles, ASignalLeavesNoLockBehind) {
+  if (on_wine) GTEST_SKIP() << "a signal cannot reach a Windows program under Wine";
+  const std::string long_search = "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n";
+  const struct {
+    int signal;
+    bool in_dialog;
+    std::string left;  // in the folder afterwards
+  } cases[] = {
+      {SIGTERM, true, "real run.txt sub "},
+      {SIGHUP, true, "real run.txt sub "},
+      {SIGINT, true, "real run.txt sub "},
+      {SIGTERM, false, "real run.state run.txt sub "},
+      {SIGHUP, false, "real run.state run.txt sub "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.in_dialog ? " in the dialog" : " in the search"));
+    write_file(file("run.txt"), "");
+    fs::remove(file("run.state"));
+    ProgramLimits limits = with_arguments({"--state", file("run.state")});
+    // The dialog waits for the target size.
+    limits.input_stays_open = c.in_dialog;
+    bool sent = false;
+    limits.while_running = [&](pid_t pid, const std::string& out) {
+      const bool there = out.find(c.in_dialog ? "Target size" : "Hit ^C") != std::string::npos;
+      if (sent || !there || !fs::exists(file("run.state.lock"))) return;
+      kill(pid, c.signal);
+      sent = true;
+    };
+    const ProgramResult ended =
+        run_program(BOMBSIGHT_BINARY, c.in_dialog ? "\n" : long_search, limits);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(ended.signal, c.signal) << ended.err;
+    EXPECT_EQ(listing_of(folder_), c.left);
+  }
+}
+
+// A report into a FIFO that nobody reads waits for a reader until the break key or a stop signal
+// says to give up; a FIFO given to the merge is refused unread.
+TEST_F(RunFiles, AFifoWithoutReaderHoldsNothing) {
+  if (on_wine) GTEST_SKIP() << "FIFOs and signals are the POSIX build's";
+  ASSERT_EQ(mkfifo(file("fifo").c_str(), 0600), 0);
+  const struct {
+    int signal;
+    bool keep_state;
+    int status;  // -1: ended by the signal
+    std::string err;
+  } cases[] = {
+      {SIGINT, false, 1,
+       "bombsight: cannot write the report '" + file("fifo") + "': nothing came to read it\n"},
+      {SIGTERM, true, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    std::vector<std::string> arguments = {"--report", file("fifo")};
+    if (c.keep_state) {
+      arguments.insert(arguments.end(), {"--state", file("run.state")});
+    }
+    ProgramLimits limits = with_arguments(arguments);
+    bool sent = false;
+    limits.while_running = [&](pid_t pid, const std::string& out) {
+      // Whether before the page's open or during it, the signal gives the wait up.
+      if (sent || out.find("The best:\n3044") == std::string::npos) return;
+      kill(pid, c.signal);
+      sent = true;
+    };
+    const ProgramResult ended = run_program(BOMBSIGHT_BINARY, one_candidate, limits);
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(ended.status, c.status);
+    EXPECT_EQ(ended.signal, c.status < 0 ? c.signal : 0);
+    EXPECT_EQ(ended.err, c.err);
+    EXPECT_FALSE(fs::exists(file("run.state.lock")));
+  }
+  ASSERT_EQ(run(one_candidate, {"--slice", "1/1", "--state", file("s1.state")}).status, 0);
+  const ProgramResult merged = run("", {"--merge", file("fifo"), file("s1.state")});
+  EXPECT_EQ(merged.err, "bombsight: cannot merge: cannot read " + file("fifo") +
+                            ": it is not a regular file\n");
+  EXPECT_EQ(merged.status, 1);
 }
 
 // Slices that say what their search would not have printed are refused, whatever their checksums.
