@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,13 @@ int main(int argc, char** argv) {
   using namespace bombsight;
   open_console();
   catch_ending_signals();
-  const std::vector<std::string> arguments = program_arguments(argc, argv);
-  // The run ends, its threads with it, before the program does.
-  const RunOutcome outcome = Run(arguments).execute();
+  RunOutcome outcome;
+  try {
+    const std::vector<std::string> arguments = program_arguments(argc, argv);
+    // The run ends, its threads with it, before the program does.
+    outcome = Run(arguments).execute();
+  } catch (const std::bad_alloc&) {
+    outcome = {.end = RunEnd::out_of_memory};
+  }
   end_run(outcome);
 }
