@@ -236,18 +236,22 @@ class StateLog {
   std::string text_;
 };
 
+// The lines of `text`, read a piece at a time as a file's are.
+TextLines in_pieces(const std::string& text) {
+  return TextLines([&text, at = std::size_t{0}](char* to, std::size_t size, std::string&) mutable {
+    const std::size_t n = std::min(size, text.size() - at);
+    text.copy(to, n, at);
+    at += n;
+    return n;
+  });
+}
+
 // A state read from wherever it is kept, a piece at a time, reads as its text does; a source that
 // fails says why.
 TEST(StateText, ReadsAPieceAtATime) {
   for (const SearchState& state : {running_search(), running_slice(), complete_search()}) {
     const std::string text = write_state(state);
-    std::size_t at = 0;
-    TextLines lines([&](char* to, std::size_t size, std::string&) {
-      const std::size_t n = std::min(size, text.size() - at);
-      text.copy(to, n, at);
-      at += n;
-      return n;
-    });
+    TextLines lines = in_pieces(text);
     const ReadState read = read_state(lines);
     ASSERT_TRUE(read.state) << read.error;
     EXPECT_EQ(*read.state, state);
@@ -324,13 +328,7 @@ TEST(StateLog, ReadsTheLastRecordWrittenWhole) {
   // is no save cut short when more follows.
   const std::string long_line =
       StateLog(slice).add(first).seal().add(std::string(3 << 20, 'x') + "\n" + second).text();
-  std::size_t at = 0;
-  TextLines pieces([&](char* to, std::size_t size, std::string&) {
-    const std::size_t n = std::min(size, long_line.size() - at);
-    long_line.copy(to, n, at);
-    at += n;
-    return n;
-  });
+  TextLines pieces = in_pieces(long_line);
   EXPECT_EQ(read_state(pieces).error, "is corrupted (line 13: a line far too long)");
 
   // Where each row is, for the merge to say; and the arrivals handed over one by one when asked.
