@@ -70,23 +70,17 @@ export function markdownBlocks(text) {
       notes = {};
       continue;
     }
-    const indent = line.match(/^( {4,})\S/);
-    if (indent && (i === 0 || lines[i - 1].trim() === "")) {
-      const width = indent[1].length;
-      const body = [];
+    if (/^ {4,}\S/.test(line) && (i === 0 || lines[i - 1].trim() === "")) {
       const start = i;
-      for (; i < lines.length; ++i) {
-        if (lines[i].trim() === "") {
-          body.push("");
-        } else if (lines[i].startsWith(" ".repeat(width))) {
-          body.push(lines[i].slice(width));
-        } else {
-          break;
-        }
+      const raw = [];
+      for (; i < lines.length && (lines[i].trim() === "" || /^ {4}/.test(lines[i])); ++i) {
+        raw.push(lines[i]);
       }
       --i;
-      while (body.length > 0 && body[body.length - 1] === "") body.pop();
-      blocks.push({ line: start + 1, lines: body, notes });
+      while (raw.length > 0 && raw[raw.length - 1].trim() === "") raw.pop();
+      // Four spaces, or more in a list item: as far as every line of the block is indented.
+      const width = Math.min(...raw.filter((l) => l.trim() !== "").map((l) => l.search(/\S/)));
+      blocks.push({ line: start + 1, lines: raw.map((l) => l.slice(width)), notes });
       notes = {};
       continue;
     }
