@@ -34,8 +34,14 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 // The dialog's prompts, as a terminal shows them with the player's answer after them.
-const prompt =
-  /^(Core size: \[[^\]]*\]|Target size: \[[^\]]*\]|   Offset value or generator #\d+:|Increment value or generator #\d+:|\(c\)ontinue or \(q\)uit\?)(?: (.*))?$/;
+const prompts = [
+  String.raw`Core size: \[[^\]]*\]`,
+  String.raw`Target size: \[[^\]]*\]`,
+  String.raw`   Offset value or generator #\d+:`,
+  String.raw`Increment value or generator #\d+:`,
+  String.raw`\(c\)ontinue or \(q\)uit\?`,
+];
+const prompt = new RegExp(`^(${prompts.join("|")})(?: (.*))?$`);
 // The prompts that come before the first bomber's, in the order the dialog asks them.
 const opening = ["Core size: [", "Target size: [", "Increment value or generator #1:"];
 const elision = /^(…|\.\.\.)$/;
@@ -213,7 +219,8 @@ function firstDifference(shown, actual) {
   for (let i = 0; i < shown.length; ++i) {
     if (elision.test(shown[i]) || prompt.test(shown[i])) break;
     if (shown[i] !== printed[i]) {
-      return `line ${i + 1}: shown ${JSON.stringify(shown[i])}, printed ${JSON.stringify(printed[i])}`;
+      const [was, is] = [shown[i], printed[i]].map((line) => JSON.stringify(line));
+      return `line ${i + 1}: shown ${was}, printed ${is}`;
     }
   }
   return "";
@@ -242,7 +249,9 @@ export function runBlocks(blocks, programFolder, where) {
       }
       if (commands === null) continue;
       if (block.notes.notRun !== undefined) {
-        if (block.notes.notRun === "") failures.push(`${where}:${block.line}: "not run" says no why`);
+        if (block.notes.notRun === "") {
+          failures.push(`${where}:${block.line}: "not run" says no why`);
+        }
         notRun.push(`${where}:${block.line}: ${block.notes.notRun}`);
         continue;
       }

@@ -41,7 +41,7 @@ test("typed answers are the input, and the prompts are printed alone", () => {
   assert.equal(checkMarkdown(`A run:\n\n${otherAnswer.join("\n")}\n`).failures.length, 1);
 });
 
-test("a part of a dialog is found in the run it belongs to, the prompts before it answered by Enter", () => {
+test("a part of a dialog is found in its run, the prompts before it answered by Enter", () => {
   const part = oneStep.slice(5, 9).join("\n");
   assert.deepEqual(checkMarkdown(`Part:\n\n${part}\n    …\n`).failures, []);
   const wrong = part.replace("73.647750", "73.647751");
@@ -57,8 +57,14 @@ test("an elision stands for any lines, and for none", () => {
   assert.equal(checkMarkdown(shown.replace("seq 5", "seq 4")).failures.length, 1);
 });
 
-test("a figure of the machine stands for any figure of its shape, and only where it is marked", () => {
-  const shown = "Time:\n\n    $ echo 'done in 12 s, 41% (1,425 of 4,992)'\n    done in 7 min, 2% (99 of 4,992)\n";
+test("a figure of the machine stands for any of its shape, only where it is marked", () => {
+  const shown = [
+    "Time:",
+    "",
+    "    $ echo 'done in 12 s, 41% (1,425 of 4,992)'",
+    "    done in 7 min, 2% (99 of 4,992)",
+    "",
+  ].join("\n");
   const marked = `<!-- machine figures: "7 min" "2%" "99" -->\n\n${shown.slice(7)}`;
   assert.deepEqual(checkMarkdown(marked).failures, []);
   assert.equal(checkMarkdown(shown).failures.length, 1);
