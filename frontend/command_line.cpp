@@ -53,8 +53,7 @@ constexpr std::array options{
              line.threads = *threads;
              return std::string();
            }},
-    Option{0, "count", "", false,
-           "count the candidates of the dialog's search without scoring them, and exit",
+    Option{0, "count", "", false, "count the dialog's candidates without scoring them, and exit",
            [](CommandLine& line, std::string_view) {
              line.count_only = true;
              return std::string();

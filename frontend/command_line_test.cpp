@@ -241,7 +241,7 @@ TEST(CommandLine, UsageListsEveryOption) {
   for (const char* line : {"  -h, --help            show this help and exit\n",
                            "  -V, --version         show the version and exit\n",
                            "      --threads N       score on N threads",
-                           "      --count           count the candidates of the dialog's search",
+                           "      --count           count the dialog's candidates without scoring",
                            "      --state FILE      keep the search's state in FILE",
                            "      --report FILE     write a page with a picture of every",
                            "      --slice K/N       score only the Kth of N shares",
