@@ -43,16 +43,18 @@ std::string shell_word(std::string_view word) {
            (windows_shell && c == '\\');
   });
   if (plain) return std::string(word);
-  if (windows_shell) return "\"" + std::string(word) + "\"";
-  std::string quoted = "'";
+  // A Command Prompt takes no "'", and a Windows file name holds no '"'.
+  const char quote = windows_shell ? '"' : '\'';
+  std::string quoted(1, quote);
   for (const char c : word) {
-    if (c == '\'') {
+    if (c == '\'' && !windows_shell) {
       quoted += "'\\''";
     } else {
       quoted += c;
     }
   }
-  return quoted + "'";
+  quoted += quote;
+  return quoted;
 }
 
 std::string stray_argument_hint(const ParsedCommandLine& parsed) {
@@ -65,12 +67,18 @@ std::string stray_argument_hint(const ParsedCommandLine& parsed) {
     command += ' ';
     command += shell_word(word);
   }
+  std::string hint;
   if (kind == FileKind::state) {
-    return "to go on with the search kept in it: " + command + " --state " + shell_word(file);
+    hint = "to go on with the search kept in it: ";
+    hint.append(command).append(" --state ").append(shell_word(file));
+  } else if (windows_shell) {
+    hint = "to read the answers from it: type ";
+    hint.append(shell_word(file)).append(" | ").append(command);
+  } else {
+    hint = "to read the answers from it: ";
+    hint.append(command).append(" < ").append(shell_word(file));
   }
-  if (windows_shell)
-    return "to read the answers from it: type " + shell_word(file) + " | " + command;
-  return "to read the answers from it: " + command + " < " + shell_word(file);
+  return hint;
 }
 
 }  // namespace bombsight

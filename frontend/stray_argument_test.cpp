@@ -36,7 +36,8 @@ TEST(StrayArgument, QuotesOnlyWhatTheShellWouldRead) {
 }
 
 // A file of answers is pointed to standard input, a kept search to --state; what cannot be read
-// as a file gets no guess.
+// as a file gets no guess. (The Windows form, "type FILE | bombsight", is held by the
+// whole-program test under Wine.)
 TEST(StrayArgument, PointsAFileWhereItIsRead) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / "bombsight_stray_argument_test";
@@ -73,12 +74,7 @@ TEST(StrayArgument, PointsAFileWhereItIsRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.arguments.back()));
-    std::string hint = stray_argument_hint(parse_command_line(c.arguments));
-#ifdef _WIN32
-    // The same command, as a Command Prompt and PowerShell take it.
-    continue;
-#endif
-    EXPECT_EQ(hint, c.hint);
+    EXPECT_EQ(stray_argument_hint(parse_command_line(c.arguments)), c.hint);
   }
   std::filesystem::remove_all(folder);
 }
