@@ -6,10 +6,10 @@
 // anew in headless Chromium, from the report that BOMBSIGHT writes and from PAGE (what `make web`
 // builds), and writes into doc/screenshots.txt a digest of what drew each: the report page that
 // it shows (its time spent left out, the one thing that changes from run to run), the page's own
-// files for those of the page, and how it was taken. `check` works out those digests again, with
-// no browser, and fails when one differs: the picture no longer shows what the program draws, and
-// `make screenshots` must take it again. A running search's figures (its share done, its time
-// left) are the moment's, so no digest holds them.
+// files for those of the page, and how it was taken (dialog, window, workers, running or done).
+// `check` works out those digests again, with no browser, and fails when one differs: the picture
+// no longer shows what the program draws, and `make screenshots` must take it again. A running
+// search's figures (its share done, its time left) are the moment's, so no digest holds them.
 //
 // `make screenshots` runs `make`; `make test` runs `check`. The browser is driven through
 // puppeteer-core (tests/browser/launch.mjs), which NODE_PATH finds.
@@ -83,14 +83,18 @@ const shots = [
   },
 ];
 
-// The report of `dialog` as BOMBSIGHT writes it, but for the time spent.
+// The report of `dialog` as BOMBSIGHT writes it, but for the time spent; each written once.
+const reports = new Map();
 function reportOf(bombsight, dialog, folder) {
-  const name = crypto.createHash("sha256").update(dialog).digest("hex");
-  const file = path.join(folder, `report-${name}.html`);
-  const run = spawnSync(bombsight, ["--report", file], { input: dialog, encoding: "utf8" });
-  if (run.status !== 0) throw new Error(`${bombsight} --report failed: ${run.stderr}`);
-  const page = fs.readFileSync(file, "utf8");
-  return { file, page: page.replace(/(<td id="time-spent">)[^<]*(<\/td>)/, "$1$2") };
+  if (!reports.has(dialog)) {
+    const file = path.join(folder, `report-${reports.size + 1}.html`);
+    const run = spawnSync(bombsight, ["--report", file], { input: dialog, encoding: "utf8" });
+    if (run.status !== 0) throw new Error(`${bombsight} --report failed: ${run.stderr}`);
+    const page = fs.readFileSync(file, "utf8");
+    const timeSpent = /(<td id="time-spent">)[^<]*(<\/td>)/;
+    reports.set(dialog, { file, page: page.replace(timeSpent, "$1$2") });
+  }
+  return reports.get(dialog);
 }
 
 // What drew `shot`, as one digest.
@@ -98,7 +102,8 @@ function digestOf(shot, bombsight, folder) {
   const hash = crypto.createHash("sha256");
   const { file, ...how } = shot;
   hash.update(JSON.stringify(how));
-  hash.update(reportOf(bombsight, shot.dialog, folder).page);
+  // A running search's page shows no report yet.
+  if (!shot.running) hash.update(reportOf(bombsight, shot.dialog, folder).page);
   if (shot.of === "page") {
     for (const name of pageFiles) hash.update(fs.readFileSync(path.join(sourceFolder, name)));
   }
