@@ -21,8 +21,9 @@ struct Arrival {
   std::uint64_t line;
 };
 
+// Where a row is: its file and line, or its state alone when its lines are not known (0).
 std::string at(const SliceRows& slice, std::uint64_t line, const std::string& what) {
-  return slice.file + " line " + std::to_string(line) + ": " + what;
+  return slice.file + (line != 0 ? " line " + std::to_string(line) : std::string()) + ": " + what;
 }
 
 // A row as the listing shows it, without its line end: a message is one line.

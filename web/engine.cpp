@@ -208,7 +208,7 @@ std::string merge_page_states(const char* dialog, std::string_view states, bool 
     if (!read.state) return name + " " + read.error;
     SliceFile file{name, std::move(*read.state), {}, {}};
     file.run = run_of(file.state);
-    file.lines = {std::move(read.best_lines), std::move(read.arrival_lines), read.candidates_line};
+    file.lines = {std::move(read.best_lines), std::move(read.arrival_lines)};
     if (const std::string why = check_state_for_run(file.state, file.run); !why.empty()) {
       return name + " " + why;
     }
