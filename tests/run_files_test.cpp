@@ -255,6 +255,11 @@ TEST_F(RunFiles, OneFileOneRole) {
                      "bombsight: --report 'Sub\\s.state.LOCK' and the lock file of --state "
                      "'sub\\s.state. " +
                          same});
+    // The same place by its name in full, after \\?\ on Wine's drive Z:, which is /.
+    std::string full = "\\\\?\\Z:" + file("sub/s.state");
+    std::replace(full.begin(), full.end(), '/', '\\');
+    cases.push_back({{"--state", "sub\\s.state", "--report", full},
+                     "bombsight: --report '" + full + "' and --state 'sub\\s.state" + same});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
