@@ -135,9 +135,9 @@ std::string check_merge(const RunSetup& run, std::span<const SliceRows> slices) 
   // Complete slices have all gone past every candidate of the whole search: the loops run to its
   // end, and one further, so that a search that claims fewer candidates than its loops give is
   // caught as well as one that claims more.
-  const bool complete = !slices.empty() && std::ranges::all_of(slices, [](const SliceRows& slice) {
-    return slice.complete;
-  });
+  const bool complete =
+      !slices.empty() && std::all_of(slices.begin(), slices.end(),
+                                     [](const SliceRows& slice) { return slice.complete; });
   const SliceRows* const claim = complete ? &slices.front() : nullptr;
   const auto generators = static_cast<std::size_t>(run.generator_count);
   std::size_t next = 0;
