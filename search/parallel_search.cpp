@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -50,9 +52,10 @@ class StepFilter {
 // Who owns what: the search thread alone runs the loops and the evaluator, writes the results
 // table and the console, and keeps the memo, the memo keys and the step filter. The scoring
 // tables are shared read-only, but for the bound's table that the first scorer needing it makes
-// under a once-flag. Each scorer belongs to one thread; the limit's threshold is written by the
-// search thread alone and read by every scorer. The batches pass between the threads as the pool
-// describes.
+// under a once-flag, and the pair worlds, which guard themselves. The foresight thread runs the
+// loops compiled for it on variables of its own, and tells the pair worlds what it counted. Each
+// scorer belongs to one thread; the limit's threshold is written by the search thread alone and
+// read by every scorer. The batches pass between the threads as the pool describes.
 class ParallelSearch::Impl {
  public:
   Impl(const RunSetup& run, BestTable& table, std::FILE* out, int threads, SearchProgress& progress,
@@ -67,7 +70,8 @@ class ParallelSearch::Impl {
         memo_(run.core_size, run.generator_count),
         keys_(ScoringPool::batch_count * ScoringPool::batch_size),
         first_variables_(ScoringPool::batch_count),
-        pool_(tables_, limit_, run.generator_count, worker_count(threads)) {
+        workers_(worker_count(threads)),
+        pool_(tables_, limit_, run.generator_count, workers_) {
     limit_.threshold = table.back().score;
   }
 
@@ -93,16 +97,36 @@ class ParallelSearch::Impl {
   }
 
   // The loops run over the first candidates to come, unscored, tell the pair worlds how often
-  // they will be asked for.
+  // they will be asked for. Where the search has workers this runs on a thread of its own beside
+  // the first candidates' scoring, which would otherwise wait the few milliseconds it takes; the
+  // worlds then follow the thresholds they start with until it is done. Its texts are compiled
+  // here, on the search thread, and it runs them on variables of its own.
   void foresee_pairs() {
-    if (run_.generator_count < 3) return;
-    PairRecurrence recurrence(run_.core_size, run_.generator_count);
-    const CandidateLoops loops(run_);
-    Variables vars = variables;
-    loops.run(
-        vars, [&](std::span<const Pair> pairs) { return recurrence.add(pairs); },
-        progress_.start());
-    tables_.foresee_pairs(recurrence);
+    if (run_.generator_count < 3 || tables_.pair_worlds() == nullptr) return;
+    auto loops = std::make_shared<const CandidateLoops>(run_);
+    auto foresee = [this, loops, vars = variables,
+                    from = progress_.start()](std::stop_token stop) mutable {
+      // Foresight only makes the search quicker: without memory for it, there is none.
+      try {
+        PairRecurrence recurrence(run_.core_size, run_.generator_count);
+        loops->run(
+            vars,
+            [&](std::span<const Pair> pairs) {
+              return !stop.stop_requested() && recurrence.add(pairs);
+            },
+            from);
+        if (!stop.stop_requested()) tables_.foresee_pairs(recurrence);
+      } catch (const std::exception&) {
+      }
+    };
+    if (workers_ > 0) {
+      try {
+        foresight_ = std::jthread(foresee);
+        return;
+      } catch (const std::system_error&) {
+      }
+    }
+    foresee(std::stop_token());
   }
 
   // The first generator's step as a cell of the core, and that of the candidate's mirror image.
@@ -249,8 +273,11 @@ class ParallelSearch::Impl {
   StepFilter mirror_first_steps_;  // the first steps of the candidates remembered
   // The values of each later generator handed out so far, offsets and steps apart.
   std::array<StepFilter, 2 * (max_generators - 1)> seen_values_;
+  int workers_;
   ScoringPool pool_;
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
+  // Runs the loops ahead for the pair worlds; stopped and joined before anything else goes.
+  std::jthread foresight_;
 };
 
 ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
