@@ -43,9 +43,9 @@ struct Kept {
       table[r].pairs[0] = {0, 3044};
       table[r].pairs[1] = {1600, 5367};
     }
-    variables = {};
+    Variables variables{};
     std::uint64_t visited = 0;
-    enumerate_candidates(run, [&](std::span<const Pair> pairs) {
+    CandidateLoops(run).run(variables, [&](std::span<const Pair> pairs) {
       if (++visited < 1000000) return true;
       point.candidates = visited;
       point.variables = variables;

@@ -71,8 +71,8 @@ class ParallelSearch::Impl {
   }
 
   const ExpressionText* run() {
-    const ExpressionText* failed = enumerate_candidates(
-        run_,
+    const ExpressionText* failed = CandidateLoops(run_).run(
+        variables_,
         [this](std::span<const Pair> pairs) {
           take_pending_break();
           add(pairs);
@@ -138,7 +138,7 @@ class ParallelSearch::Impl {
     if (batch_ == nullptr) {
       while (pool_.full()) take_ready_or_help();
       batch_ = &pool_.next_batch();
-      first_variables_[pool_.next_number() % ScoringPool::batch_count] = variables;
+      first_variables_[pool_.next_number() % ScoringPool::batch_count] = variables_;
     }
     const std::size_t i = batch_->size();
     // Candidates of other slices pass through unscored, so that results are still taken in the
@@ -223,6 +223,8 @@ class ParallelSearch::Impl {
   std::FILE* out_;
   SearchProgress& progress_;
   SliceOfSearch* share_;
+  // The search's own variables, which the loops' texts read and assign.
+  Variables variables_{};
   std::uint64_t
       enumerated_;  // candidates the loops have handed out, those before the start among them
   ScoringTables tables_;

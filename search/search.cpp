@@ -19,8 +19,10 @@ namespace {
 const ExpressionText* model_search(const RunSetup& run, BestTable& table,
                                    std::span<std::uint8_t> core, std::FILE* out,
                                    SearchProgress& progress, SliceOfSearch* share) {
-  const ExpressionText* failed = enumerate_candidates(
-      run,
+  // The search's own variables, which the loops' texts read and assign.
+  Variables variables{};
+  const ExpressionText* failed = CandidateLoops(run).run(
+      variables,
       [&](std::span<const Pair> pairs) {
         take_pending_break();
         const std::uint64_t index = progress.candidates();

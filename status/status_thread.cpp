@@ -47,7 +47,6 @@ class SearchStatus {
         tried_before_(tried_before),
         slice_(slice),
         loops_(run_),
-        start_variables_(variables),
         started_(Clock::now()),
         spent_before_(clock.spent(started_)) {
     // From the start, so that the first line drawn can tell the time left.
@@ -71,8 +70,9 @@ class SearchStatus {
     try {
       if (!sleep_until(started_ + count_after)) return;
       const Clock::time_point count_until = Clock::now() + longest_count;
+      // From the search's first candidate, whose loops start with every variable 0.
       const std::optional<std::uint64_t> total = count_candidates(
-          loops_, start_variables_,
+          loops_, Variables{},
           [&](std::uint64_t) { return Clock::now() < count_until && !stopping(); });
       if (total) {
         total_ = *total;
@@ -139,7 +139,6 @@ class SearchStatus {
   const std::uint64_t tried_before_;
   const Slice slice_;
   const CandidateLoops loops_;
-  const Variables start_variables_;
   const Clock::time_point started_;
   const Clock::duration spent_before_;
   // The count's, handed over once by counted_.

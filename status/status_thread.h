@@ -25,8 +25,8 @@ class SearchStatusLine final : public SearchObserver {
   SearchStatusLine(const SearchStatusLine&) = delete;
   SearchStatusLine& operator=(const SearchStatusLine&) = delete;
 
-  // Starts it on the search thread, while the evaluator's variables are still those the run starts
-  // from. A search continued from a saved state counts the candidates it had tried already.
+  // Starts it on the search thread. A search continued from a saved state counts the candidates it
+  // had tried already.
   void search_started(const SearchProgress& progress) override;
   void search_finished(const SearchProgress&) override { stop(); }
   void stop();
