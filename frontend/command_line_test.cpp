@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,18 +155,54 @@ TEST(CommandLine, NamesWhatItCannotRead) {
   }
 }
 
-TEST(CommandLine, UsageListsEveryOption) {
-  const std::string usage = usage_text();
-  EXPECT_TRUE(usage.starts_with("Usage: bombsight [OPTION]...\n"));
-  for (const char* line : {"  -h, --help            show this help and exit\n",
-                           "  -V, --version         show the version and exit\n",
-                           "      --threads N       score on N threads",
-                           "      --state FILE      keep the search's state in FILE",
-                           "      --report FILE     write a page with a picture of every",
-                           "      --slice K/N       score only the Kth of N shares",
-                           "      --merge FILE...   print the ranking of a search from the"}) {
-    EXPECT_NE(usage.find(line), std::string::npos) << line;
+// The help as a player reads it: the usage first, then a line for each option, its names and its
+// value on the left and what it does in one column; and each option it shows is one that the
+// command line reads, by each of its names, with a value exactly when the help shows one.
+TEST(CommandLine, HelpShowsEachOptionAsItIsRead) {
+  std::istringstream help(usage_text());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(help, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.front().starts_with("Usage: bombsight ")) << lines.front();
+  EXPECT_TRUE(usage_text().ends_with(".\n"));
+
+  // "  -h, --help            show ...", "      --threads N       score ...", "--merge FILE...".
+  const std::regex option_line(R"(^(  -(\w), |      )--([a-z-]+)( [A-Z/]+(\.\.\.)?)? +\S.*$)");
+  constexpr std::size_t explanation_column = 24;
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::smatch option;
+    if (!std::regex_match(line, option, option_line)) {
+      EXPECT_FALSE(line.starts_with("  -") || line.starts_with("      --"));
+      continue;
+    }
+    const std::size_t names_end =
+        static_cast<std::size_t>(option.length(4) > 0 ? option.position(4) + option.length(4)
+                                                      : option.position(3) + option.length(3));
+    EXPECT_EQ(line.find_first_not_of(' ', names_end), explanation_column);
+    const std::string name = "--" + option.str(3);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), name), 0);
+    shown.push_back(name);
+    const bool takes_value = option.length(4) > 0 && option.length(5) == 0;
+    const bool takes_files = option.length(5) > 0;
+    // Read, and with a value exactly when one is shown.
+    const std::string alone = parse({name}).error;
+    EXPECT_FALSE(alone.starts_with("unrecognized option")) << alone;
+    EXPECT_EQ(alone == "option '" + name + "' needs a value", takes_value) << alone;
+    const std::string glued = name + "=x";
+    EXPECT_EQ(parse({glued}).error == "option '" + name + "' takes no value", !takes_value);
+    if (takes_files) {
+      EXPECT_EQ(parse({name, "a", "b"}).error, "");
+    }
+    // The short name is the same option.
+    if (option.length(2) > 0) {
+      const std::string short_name = option.str(1).substr(2, 2);
+      EXPECT_EQ(parse({short_name}).options.action, parse({name}).options.action);
+      EXPECT_FALSE(parse({short_name}).error.starts_with("invalid option"));
+    }
   }
+  EXPECT_GE(shown.size(), 2u);
 }
 
 }  // namespace

@@ -41,15 +41,16 @@ void run_and_check(const std::string& dialog, const ProgramResult& undisturbed,
   }
 }
 
-// How many allocations the run makes undisturbed.
+// How many allocations the run makes undisturbed, counted into a file of the test's own: the
+// cases run side by side.
 long count_allocations(const std::string& dialog) {
-  const std::string file = testing::TempDir() + "allocations";
+  const TestFolder folder("bombsight_allocations");
+  const std::string file = folder.file("allocations");
   ProgramLimits limits;
   limits.environment = {preload, "COUNT_ALLOCATIONS_TO=" + file};
   run_program(BOMBSIGHT_BINARY, dialog, limits);
   long count = 0;
   std::ifstream(file) >> count;
-  std::remove(file.c_str());
   return count;
 }
 
