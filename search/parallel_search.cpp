@@ -15,7 +15,6 @@
 #include "score/core_math.h"
 #include "score/fast_scorer.h"
 #include "score/score_memo.h"
-#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 #include "search/scoring_pool.h"
 #include "search/usable_cpus.h"
@@ -203,7 +202,6 @@ class ParallelSearch::Impl {
           progress_.took_next();
         }
       }
-      add_candidates_taken(batch.size());
       pool_.pop();
     } while (!pool_.empty() && pool_.front_ready());
     progress_.checkpoint();

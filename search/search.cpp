@@ -8,7 +8,6 @@
 #include "console/break_hook.h"
 #include "expr/evaluate.h"
 #include "score/score_candidate.h"
-#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 
 namespace bombsight {
@@ -31,7 +30,6 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
           record_candidate(table, pairs, score, index, run.core_size, out, arrivals_log(share));
         }
         progress.took(variables, pairs);
-        add_candidates_taken(1);
         progress.checkpoint();
         return true;
       },

@@ -11,7 +11,6 @@
 
 #include "console/status_line.h"
 #include "expr/evaluate.h"
-#include "search/candidates_taken.h"
 #include "search/count_candidates.h"
 #include "search/enumerate_candidates.h"
 #include "status/pace.h"
@@ -40,11 +39,11 @@ constexpr Clock::duration longest_count = 5s;
 
 class SearchStatus {
  public:
-  SearchStatus(const RunSetup& run, const SearchClock& clock, std::uint64_t tried_before,
+  SearchStatus(const RunSetup& run, const SearchClock& clock, const SearchProgress& progress,
                const Slice& slice)
       : run_(run),
         clock_(clock),
-        tried_before_(tried_before),
+        progress_(progress),
         slice_(slice),
         loops_(run_),
         started_(Clock::now()),
@@ -111,7 +110,7 @@ class SearchStatus {
   }
 
   // The candidates of the share tried so far.
-  std::uint64_t tried() const { return share_of(tried_before_ + candidates_taken(), slice_); }
+  std::uint64_t tried() const { return share_of(progress_.candidates_at_checkpoint(), slice_); }
 
   void stop() {
     {
@@ -136,7 +135,8 @@ class SearchStatus {
 
   const RunSetup run_;
   const SearchClock& clock_;
-  const std::uint64_t tried_before_;
+  // Read for candidates_at_checkpoint() alone, which any thread may read.
+  const SearchProgress& progress_;
   const Slice slice_;
   const CandidateLoops loops_;
   const Clock::time_point started_;
@@ -164,7 +164,7 @@ SearchStatusLine::~SearchStatusLine() { stop(); }
 void SearchStatusLine::search_started(const SearchProgress& progress) {
   if (status_ || !open_status_line()) return;
   try {
-    status_ = std::make_unique<SearchStatus>(run_, clock_, progress.candidates(), slice_);
+    status_ = std::make_unique<SearchStatus>(run_, clock_, progress, slice_);
   } catch (const std::exception&) {
     // No thread or no memory for one: the search runs as it would on a pipe.
     close_status_line();
