@@ -4,7 +4,6 @@
 
 #include "console/break_hook_platform.h"
 #include "console/run_end.h"
-#include "console/status_line.h"
 #include "console/stop_hook.h"
 
 namespace bombsight {
@@ -37,9 +36,7 @@ void take_pending_break() {
   if (!break_pressed.load(std::memory_order_relaxed) || in_handler || installed_handler == nullptr)
     return;
   in_handler = true;
-  pause_status_line();
   int answer = installed_handler();
-  resume_status_line();
   in_handler = false;
   break_pressed.store(false, std::memory_order_relaxed);
   if (answer == 0) throw RunStopped{{.end = RunEnd::player_quit}};

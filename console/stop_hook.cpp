@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "console/status_line.h"
 #include "console/stop_hook_platform.h"
 
 namespace bombsight {
@@ -33,7 +32,6 @@ void take_pending_stop() {
   // Whatever the handler writes must not come back here.
   const StopHandler handler = installed_handler;
   installed_handler = nullptr;
-  close_status_line();
   handler(signal);
   end_by_stop_signal(signal);
 }

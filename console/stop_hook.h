@@ -3,7 +3,7 @@
 namespace bombsight {
 
 // What the program does once a stop signal has come, before it ends as the signal would end it:
-// keeps what must be kept.
+// keeps what must be kept, and leaves nothing of its status line on the terminal.
 using StopHandler = void (*)(int signal);
 
 // Makes the stop signals (SIGTERM and SIGHUP; on Windows the console's close, logoff and shutdown

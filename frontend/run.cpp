@@ -8,7 +8,6 @@
 #include "console/break_hook.h"
 #include "console/line_input.h"
 #include "console/output.h"
-#include "console/status_line.h"
 #include "console/stop_hook.h"
 #include "frontend/dialog.h"
 #include "frontend/interrupt_prompt.h"
@@ -43,7 +42,7 @@ Run::Run(std::span<char* const> arguments)
 
 Run::~Run() {
   status_.reset();
-  close_status_line();
+  line_.close();
   current_run = nullptr;
 }
 
@@ -59,7 +58,7 @@ RunOutcome Run::execute() {
   // However the run ended, the status line's threads stop and its line goes before anything more
   // is said; then the page of --report, if the run ended with a ranking.
   status_.reset();
-  close_status_line();
+  line_.close();
   if (!report_.asked_for()) return outcome;
   try {
     return report_.finish(outcome, setup_, table_, facts());
@@ -156,9 +155,9 @@ void Run::set_up() {
     kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_,
                   saved_ ? &*saved_ : nullptr, share_ ? &*share_ : nullptr);
     observers_.add(&*kept_);
-    if (saved_) std::fputs(continuing_line(*options_.state_file, *saved_).c_str(), stderr);
+    if (saved_) diagnostics_.line(continuing_line(*options_.state_file, *saved_));
   }
-  status_.emplace(setup_, clock_, options_.slice.value_or(Slice{}));
+  status_.emplace(line_, setup_, clock_, options_.slice.value_or(Slice{}));
   observers_.add(&*status_);
   saved_.reset();
 }
@@ -176,7 +175,8 @@ std::optional<RunOutcome> Run::search() {
   // ends the run here.
   std::optional<Search> search;
   if (!complete) {
-    search.emplace(setup_, table_, stdout, scorers, options_.threads, &progress_, slice);
+    search.emplace(setup_, table_, ConsoleOut(stdout, &line_), scorers, options_.threads,
+                   &progress_, slice);
     if (!search->ready()) return RunOutcome{.end = RunEnd::no_core_memory};
   }
 
@@ -205,6 +205,7 @@ RunOutcome Run::rank() {
 }
 
 int Run::on_break() {
+  line_.pause();
   observers_.search_paused(progress_);
   const int answer = ask_at_break(setup_, table_, stdin, stdout);
   if (answer == 0) {
@@ -213,10 +214,13 @@ int Run::on_break() {
     return 0;
   }
   observers_.search_resumed();
+  line_.resume();
   return answer;
 }
 
 void Run::on_stop() {
+  // Nothing of the line stays after the program, which ends once the state is saved.
+  line_.close();
   if (kept_) kept_->save();
 }
 

@@ -53,7 +53,7 @@ class StepFilter {
 // describes.
 class ParallelSearch::Impl {
  public:
-  Impl(const RunSetup& run, BestTable& table, std::FILE* out, int threads, SearchProgress& progress,
+  Impl(const RunSetup& run, BestTable& table, ConsoleOut out, int threads, SearchProgress& progress,
        SliceOfSearch* share)
       : run_(run),
         table_(table),
@@ -218,7 +218,7 @@ class ParallelSearch::Impl {
 
   const RunSetup& run_;
   BestTable& table_;
-  std::FILE* out_;
+  ConsoleOut out_;
   SearchProgress& progress_;
   SliceOfSearch* share_;
   // The search's own variables, which the loops' texts read and assign.
@@ -238,7 +238,7 @@ class ParallelSearch::Impl {
   ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
 };
 
-ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
+ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, ConsoleOut out, int threads,
                                SearchProgress& progress, SliceOfSearch* share)
     : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share)) {}
 

@@ -16,7 +16,7 @@ namespace {
 
 // The model's search, once its start has been told.
 const ExpressionText* model_search(const RunSetup& run, BestTable& table,
-                                   std::span<std::uint8_t> core, std::FILE* out,
+                                   std::span<std::uint8_t> core, ConsoleOut out,
                                    SearchProgress& progress, SliceOfSearch* share) {
   // The search's own variables, which the loops' texts read and assign.
   Variables variables{};
@@ -40,7 +40,7 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
 
 }  // namespace
 
-Search::Search(const RunSetup& run, BestTable& table, std::FILE* out, Scorers scorers, int threads,
+Search::Search(const RunSetup& run, BestTable& table, ConsoleOut out, Scorers scorers, int threads,
                SearchProgress* progress, SliceOfSearch* share)
     : run_(run),
       table_(table),

@@ -9,7 +9,6 @@
 #include <optional>
 #include <thread>
 
-#include "console/status_line.h"
 #include "expr/evaluate.h"
 #include "search/count_candidates.h"
 #include "search/enumerate_candidates.h"
@@ -39,9 +38,10 @@ constexpr Clock::duration longest_count = 5s;
 
 class SearchStatus {
  public:
-  SearchStatus(const RunSetup& run, const SearchClock& clock, const SearchProgress& progress,
-               const Slice& slice)
-      : run_(run),
+  SearchStatus(StatusLine& line, const RunSetup& run, const SearchClock& clock,
+               const SearchProgress& progress, const Slice& slice)
+      : line_(line),
+        run_(run),
         clock_(clock),
         progress_(progress),
         slice_(slice),
@@ -86,12 +86,12 @@ class SearchStatus {
     try {
       for (Clock::time_point next = started_ + show_after; sleep_until(next);) {
         const Clock::time_point now = Clock::now();
-        show_status_line(status_text(figures(now)));
+        line_.show(status_text(figures(now)));
         next = now + redraw_every;
       }
     } catch (const std::exception&) {
       // Out of memory for a line of text: the search goes on without its status.
-      close_status_line();
+      line_.close();
     }
   }
 
@@ -133,6 +133,7 @@ class SearchStatus {
     return stopping_;
   }
 
+  StatusLine& line_;
   const RunSetup run_;
   const SearchClock& clock_;
   // Read for candidates_at_checkpoint() alone, which any thread may read.
@@ -155,25 +156,25 @@ class SearchStatus {
   std::thread drawer_;
 };
 
-SearchStatusLine::SearchStatusLine(const RunSetup& run, const SearchClock& clock,
+SearchStatusLine::SearchStatusLine(StatusLine& line, const RunSetup& run, const SearchClock& clock,
                                    const Slice& slice)
-    : run_(run), clock_(clock), slice_(slice) {}
+    : line_(line), run_(run), clock_(clock), slice_(slice) {}
 
 SearchStatusLine::~SearchStatusLine() { stop(); }
 
 void SearchStatusLine::search_started(const SearchProgress& progress) {
-  if (status_ || !open_status_line()) return;
+  if (status_ || !line_.open()) return;
   try {
-    status_ = std::make_unique<SearchStatus>(run_, clock_, progress, slice_);
+    status_ = std::make_unique<SearchStatus>(line_, run_, clock_, progress, slice_);
   } catch (const std::exception&) {
     // No thread or no memory for one: the search runs as it would on a pipe.
-    close_status_line();
+    line_.close();
   }
 }
 
 void SearchStatusLine::stop() {
   status_.reset();
-  close_status_line();
+  line_.close();
 }
 
 }  // namespace bombsight

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "console/status_line.h"
 #include "search/generator.h"
 #include "search/search_clock.h"
 #include "search/search_progress.h"
@@ -15,12 +16,14 @@ namespace bombsight {
 // run's candidates, by running its loops without scoring them. Where standard error is no
 // terminal, or standard output a pipe, nothing of it happens.
 
-// Follows the search, whose start and end it is told of; reads the run's clock for the pace. Its
-// threads end, the line erased, at the search's end, at stop() or with it.
+// Follows the search, whose start and end it is told of; reads the run's clock for the pace, and
+// draws on the run's `line`. Its threads end, the line erased, at the search's end, at stop() or
+// with it.
 class SearchStatusLine final : public SearchObserver {
  public:
   // A slice's line counts its own share of the candidates.
-  SearchStatusLine(const RunSetup& run, const SearchClock& clock, const Slice& slice = {});
+  SearchStatusLine(StatusLine& line, const RunSetup& run, const SearchClock& clock,
+                   const Slice& slice = {});
   ~SearchStatusLine();
   SearchStatusLine(const SearchStatusLine&) = delete;
   SearchStatusLine& operator=(const SearchStatusLine&) = delete;
@@ -32,6 +35,7 @@ class SearchStatusLine final : public SearchObserver {
   void stop();
 
  private:
+  StatusLine& line_;
   const RunSetup& run_;
   const SearchClock& clock_;
   const Slice slice_;
