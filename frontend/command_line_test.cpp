@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bombsight {
@@ -155,6 +155,36 @@ TEST(CommandLine, NamesWhatItCannotRead) {
   }
 }
 
+// An option's line of the help: "  -h, --help            show ...", "      --threads N       ...".
+struct HelpLine {
+  std::string short_name;  // "-h", or empty
+  std::string name;        // "--help"
+  std::string value;       // "N", "FILE...", or empty
+  std::size_t explanation_column = 0;
+};
+
+std::optional<HelpLine> option_of(std::string_view line) {
+  HelpLine option;
+  if (line.starts_with("  -") && line.size() > 6 && line.substr(4, 2) == ", ") {
+    option.short_name = line.substr(2, 2);
+  } else if (!line.starts_with("      --")) {
+    return std::nullopt;
+  }
+  std::size_t at = 6;
+  const std::size_t name_end = line.find(' ', at);
+  if (name_end == std::string_view::npos) return std::nullopt;
+  option.name = line.substr(at, name_end - at);
+  at = name_end;
+  if (line.substr(at, 2) != "  ") {
+    const std::size_t value_end = line.find(' ', at + 1);
+    if (value_end == std::string_view::npos) return std::nullopt;
+    option.value = line.substr(at + 1, value_end - at - 1);
+    at = value_end;
+  }
+  option.explanation_column = line.find_first_not_of(' ', at);
+  return option;
+}
+
 // The help as a player reads it: the usage first, then a line for each option, its names and its
 // value on the left and what it does in one column; and each option it shows is one that the
 // command line reads, by each of its names, with a value exactly when the help shows one.
@@ -166,26 +196,18 @@ TEST(CommandLine, HelpShowsEachOptionAsItIsRead) {
   EXPECT_TRUE(lines.front().starts_with("Usage: bombsight ")) << lines.front();
   EXPECT_TRUE(usage_text().ends_with(".\n"));
 
-  // "  -h, --help            show ...", "      --threads N       score ...", "--merge FILE...".
-  const std::regex option_line(R"(^(  -(\w), |      )--([a-z-]+)( [A-Z/]+(\.\.\.)?)? +\S.*$)");
-  constexpr std::size_t explanation_column = 24;
   std::vector<std::string> shown;
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    std::smatch option;
-    if (!std::regex_match(line, option, option_line)) {
-      EXPECT_FALSE(line.starts_with("  -") || line.starts_with("      --"));
-      continue;
-    }
-    const std::size_t names_end =
-        static_cast<std::size_t>(option.length(4) > 0 ? option.position(4) + option.length(4)
-                                                      : option.position(3) + option.length(3));
-    EXPECT_EQ(line.find_first_not_of(' ', names_end), explanation_column);
-    const std::string name = "--" + option.str(3);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), name), 0);
-    shown.push_back(name);
-    const bool takes_value = option.length(4) > 0 && option.length(5) == 0;
-    const bool takes_files = option.length(5) > 0;
+    const std::optional<HelpLine> option = option_of(line);
+    if (!option) continue;
+    EXPECT_EQ(option->explanation_column, 24u);
+    EXPECT_TRUE(option->name.starts_with("--"));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), option->name), 0);
+    shown.push_back(option->name);
+    const std::string& name = option->name;
+    const bool takes_files = option->value.ends_with("...");
+    const bool takes_value = !option->value.empty() && !takes_files;
     // Read, and with a value exactly when one is shown.
     const std::string alone = parse({name}).error;
     EXPECT_FALSE(alone.starts_with("unrecognized option")) << alone;
@@ -196,10 +218,10 @@ TEST(CommandLine, HelpShowsEachOptionAsItIsRead) {
       EXPECT_EQ(parse({name, "a", "b"}).error, "");
     }
     // The short name is the same option.
-    if (option.length(2) > 0) {
-      const std::string short_name = option.str(1).substr(2, 2);
-      EXPECT_EQ(parse({short_name}).options.action, parse({name}).options.action);
-      EXPECT_FALSE(parse({short_name}).error.starts_with("invalid option"));
+    if (!option->short_name.empty()) {
+      const ParsedCommandLine by_short = parse({option->short_name});
+      EXPECT_FALSE(by_short.error.starts_with("invalid option")) << by_short.error;
+      EXPECT_EQ(by_short.options.action, parse({name}).options.action);
     }
   }
   EXPECT_GE(shown.size(), 2u);

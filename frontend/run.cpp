@@ -123,8 +123,8 @@ std::optional<RunOutcome> Run::open_state() {
 
 std::optional<RunOutcome> Run::ask() {
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
-  look_at_start_of(stdin);
   DialogInput input = saved_ ? dialog_input_for(*saved_) : DialogInput(stdin);
+  input.look_at_start();
   setup_ = run_dialog(input, stdout);
   answers_ = saved_ ? saved_->answers : input.answers();
   if (saved_ && !input.replayed()) {
