@@ -150,13 +150,14 @@ for node in node1 node2; do
 done
 
 # --- The recipes, as the README writes them.
-# The code lines of the section, without their indentation; a line "$ ..." begins a command, and
-# the code lines after it continue it.
+# The command lines of the section, without their indentation; a line "$ ..." begins a command,
+# and a backslash at a line's end continues it on the next. The lines under a command that it
+# prints are no part of it.
 mapfile -t lines < <(awk '
   /^## / { inside = ($0 == "## One search on many machines") }
-  inside && /^    \$ / { command = 1 }
-  inside && !/^    / { command = 0 }
-  inside && command && /^    / { sub(/^ +/, ""); print }' "$readme")
+  !inside { next }
+  /^    \$ / || (continued && /^    /) { continued = /\\$/; sub(/^ +/, ""); print; next }
+  { continued = 0 }' "$readme")
 commands=()
 for line in "${lines[@]}"; do
   if [[ $line == '$ '* ]]; then commands+=("${line#\$ }"); else commands[-1]+=$'\n'"$line"; fi
