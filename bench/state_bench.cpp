@@ -113,7 +113,9 @@ void save(benchmark::State& state) {
   const std::string path = state_file();
   SearchProgress progress;
   const SearchClock clock;
-  KeptSearch search(path, kept().answers, kept().run, kept().table, progress, clock, nullptr);
+  Diagnostics diagnostics;
+  KeptSearch search(path, kept().answers, kept().run, kept().table, progress, clock, diagnostics,
+                    nullptr);
   progress.took(kept().point.variables, std::span(kept().point.pairs).first(3));
   for (int i = 0; i < 63; ++i) progress.took_next();
   for (auto _ : state) search.save();

@@ -11,6 +11,7 @@
 #include "console/stop_hook.h"
 #include "frontend/count_option.h"
 #include "frontend/dialog.h"
+#include "frontend/file_roles.h"
 #include "frontend/interrupt_prompt.h"
 #include "frontend/merge_option.h"
 #include "frontend/state_option.h"
@@ -21,31 +22,21 @@
 namespace bombsight {
 namespace {
 
-// The run that the break key and the stop signals reach: they come through function pointers
-// that carry no context. Set and cleared by the run itself alone.
-Run* current_run = nullptr;
-
-int break_key_pressed() { return current_run != nullptr ? current_run->on_break() : 1; }
-
-void stop_signal_came(int) {
-  if (current_run != nullptr) current_run->on_stop();
-}
-
-std::vector<std::string_view> words_of(std::span<char* const> arguments) {
+std::vector<std::string_view> words_of(std::span<const std::string> arguments) {
   return {arguments.begin(), arguments.end()};
 }
 
 }  // namespace
 
-Run::Run(std::span<char* const> arguments)
-    : command_line_(parse_command_line(words_of(arguments))) {
-  current_run = this;
-}
+Run::Run(std::span<const std::string> arguments)
+    : command_line_(parse_command_line(words_of(arguments))) {}
 
 Run::~Run() {
+  // The break key and the stop signals reach nothing of it any more.
+  remove_break_hook();
+  remove_stop_hook();
   status_.reset();
   line_.close();
-  current_run = nullptr;
 }
 
 RunOutcome Run::execute() {
@@ -71,6 +62,9 @@ RunOutcome Run::execute() {
 
 RunOutcome Run::steps() {
   if (const std::optional<RunOutcome> answered = answer_options()) return *answered;
+  if (const std::string why = file_roles_refusal(options_); !why.empty()) {
+    return RunOutcome::with_text(RunEnd::bad_command_line, why);
+  }
   if (const std::optional<RunOutcome> refused = report_.open(options_)) return *refused;
   if (options_.action == CommandLine::Action::merge) return merge();
   if (const std::optional<RunOutcome> refused = open_state()) return *refused;
@@ -118,7 +112,7 @@ std::optional<RunOutcome> Run::open_state() {
   if (!options_.state_file) return std::nullopt;
   const std::string& path = *options_.state_file;
   std::string refusal;
-  saved_ = open_state_file(path, refusal);
+  saved_ = open_state_file(path, lock_, refusal);
   if (saved_) {
     if (const std::string why = slice_difference(*saved_, options_.slice); !why.empty()) {
       refusal = path + " " + why;
@@ -159,7 +153,7 @@ void Run::set_up() {
   if (saved_) progress_ = SearchProgress(point_of(*saved_), &observers_);
   observers_.add(&clock_);
   if (options_.state_file) {
-    kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_,
+    kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_, diagnostics_,
                   saved_ ? &*saved_ : nullptr, share_ ? &*share_ : nullptr);
     observers_.add(&*kept_);
     if (saved_) diagnostics_.line(continuing_line(*options_.state_file, *saved_));
@@ -188,12 +182,12 @@ std::optional<RunOutcome> Run::search() {
   }
 
   if (kept_) {
-    install_stop_hook(stop_signal_came);
+    install_stop_hook([](void* run, int) { static_cast<Run*>(run)->on_stop(); }, this);
     // Saved before anything is said of the search: a run killed at once, as a batch system or a
     // lost connection kills one, still leaves the state that the same command goes on from.
     if (!complete) kept_->save();
   }
-  install_break_hook(break_key_pressed);
+  install_break_hook([](void* run) { return static_cast<Run*>(run)->on_break(); }, this);
   write_text(stdout, "Hit ^C to see the best so far\n");
   searching_ = true;
   if (complete) return std::nullopt;

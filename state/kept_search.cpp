@@ -17,11 +17,15 @@ constexpr std::chrono::seconds save_interval{5};
 // About a megabyte of a slice's state: a save of them costs a flush to disk and a few milliseconds.
 constexpr std::size_t most_arrivals_waiting = 16384;
 
+// How often a save that keeps failing the same way says so again.
+constexpr std::chrono::minutes failure_repeat{1};
+
 }  // namespace
 
 KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
                        const BestTable& table, const SearchProgress& progress,
-                       const SearchClock& clock, const SearchState* resumed, SliceOfSearch* share)
+                       const SearchClock& clock, Diagnostics& diagnostics,
+                       const SearchState* resumed, SliceOfSearch* share)
     : path_(std::move(path)),
       answers_(std::move(answers)),
       run_(run),
@@ -29,6 +33,7 @@ KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const
       share_(share),
       progress_(progress),
       clock_(clock),
+      diagnostics_(diagnostics),
       last_save_(Clock::now()) {
   if (share_ != nullptr) log_.emplace(path_, resumed != nullptr);
   if (resumed != nullptr) {
@@ -40,9 +45,10 @@ KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const
 
 void KeptSearch::save_if_due() {
   // A slice whose ranking keeps changing saves sooner, so that the arrivals it holds in memory stay
-  // few: a save adds only them.
+  // few: a save adds only them. Not after a save that failed, which they outlived: tried again on
+  // every batch, a full disk would take the search's time.
   const bool arrivals_waiting =
-      share_ != nullptr && share_->arrivals.size() >= most_arrivals_waiting;
+      !failing_ && share_ != nullptr && share_->arrivals.size() >= most_arrivals_waiting;
   if (arrivals_waiting || Clock::now() - last_save_ >= save_interval) save();
 }
 
@@ -77,11 +83,15 @@ void KeptSearch::save() {
     why = write_whole_file(path_, write_state(state));
   }
   last_save_ = Clock::now();
-  if (!why.empty()) {
-    const std::string message = "bombsight: cannot save the search in " + path_ + ": " + why + "\n";
-    std::fputs(message.c_str(), stderr);
-  }
   failing_ = !why.empty();
+  if (!failing_) {
+    failure_said_.clear();
+    return;
+  }
+  if (why == failure_said_ && last_save_ - said_at_ < failure_repeat) return;
+  failure_said_ = why;
+  said_at_ = last_save_;
+  diagnostics_.line("bombsight: cannot save the search in " + path_ + ": " + why + "\n");
 }
 
 void KeptSearch::search_finished(const SearchProgress& progress) {

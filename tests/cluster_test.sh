@@ -225,8 +225,10 @@ new_search() {
   if (($# > 0)); then printf '%s' "$1" >run.txt; else eval "$write_dialog"; fi
 }
 
-# A search of a few seconds a slice, for slices killed on their way.
-longer=$'\n\na=1,a<401,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n'
+# A search of seconds a slice even on one thread of a fast machine, for slices killed on their
+# way: a batch system may give a slice a single CPU, and a slice that ends before its cancel comes
+# would make the test fail.
+longer=$'\n\na=1,a<2001,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n'
 
 ssh_recipes() {
   local start=$SECONDS
