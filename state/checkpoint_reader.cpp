@@ -6,6 +6,17 @@
 #include "text/numbers.h"
 
 namespace bombsight {
+namespace {
+
+// The number of "KEYWORD NUMBER"; nothing if the line is none such.
+template <typename Number>
+std::optional<Number> value_of(const std::vector<std::string_view>& words,
+                               std::string_view keyword) {
+  if (words.size() != 2 || words[0] != keyword) return std::nullopt;
+  return whole_number<Number>(words[1]);
+}
+
+}  // namespace
 
 CheckpointReader::CheckpointReader(const SearchState& header, std::uint64_t fewest_candidates)
     : fewest_candidates_(fewest_candidates) {
@@ -25,10 +36,7 @@ std::string CheckpointReader::take(std::string_view text, std::uint64_t line) {
       expect_ = Expect::candidates;
       return "";
     case Expect::candidates: {
-      std::optional<std::uint64_t> candidates;
-      if (words.size() == 2 && keyword == "candidates") {
-        candidates = whole_number<std::uint64_t>(words[1]);
-      }
+      const std::optional<std::uint64_t> candidates = value_of<std::uint64_t>(words, "candidates");
       if (!candidates) return "the number of candidates expected";
       if (*candidates < fewest_candidates_) return "fewer candidates than before";
       state_.candidates = *candidates;
@@ -37,10 +45,8 @@ std::string CheckpointReader::take(std::string_view text, std::uint64_t line) {
       return "";
     }
     case Expect::milliseconds: {
-      std::optional<std::int64_t> milliseconds;
-      if (words.size() == 2 && keyword == "milliseconds") {
-        milliseconds = whole_number<std::int64_t>(words[1]);
-      }
+      const std::optional<std::int64_t> milliseconds =
+          value_of<std::int64_t>(words, "milliseconds");
       if (!milliseconds || *milliseconds < 0) return "the time spent expected";
       state_.milliseconds = *milliseconds;
       // A search that runs has a point once it has tried a candidate; a complete one needs none.
