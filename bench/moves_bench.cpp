@@ -20,12 +20,11 @@ int main(int argc, char** argv) {
   for (const Workload& w : workloads) {
     if (!asked_for(w, argc, argv)) continue;
     const RunSetup run = setup_of(w, nowhere);
-    variables = {};
     BestTable table{};
     ScoringTables tables(run.core_size, run.target_size);
     // As the search does: the first candidates tell the pair worlds how often they are asked for.
     PairRecurrence recurrence(run.core_size, run.generator_count);
-    Variables vars = variables;
+    Variables vars{};
     CandidateLoops(run).run(vars,
                             [&](std::span<const Pair> pairs) { return recurrence.add(pairs); });
     tables.foresee_pairs(recurrence);

@@ -18,7 +18,6 @@
 #include "score/fast_scorer.h"
 #include "score/pair_recurrence.h"
 #include "score/score_memo.h"
-#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 #include "search/scoring_pool.h"
 #include "search/usable_cpus.h"
@@ -58,7 +57,7 @@ class StepFilter {
 // read by every scorer. The batches pass between the threads as the pool describes.
 class ParallelSearch::Impl {
  public:
-  Impl(const RunSetup& run, BestTable& table, std::FILE* out, int threads, SearchProgress& progress,
+  Impl(const RunSetup& run, BestTable& table, ConsoleOut out, int threads, SearchProgress& progress,
        SliceOfSearch* share)
       : run_(run),
         table_(table),
@@ -77,8 +76,8 @@ class ParallelSearch::Impl {
 
   const ExpressionText* run() {
     foresee_pairs();
-    const ExpressionText* failed = enumerate_candidates(
-        run_,
+    const ExpressionText* failed = CandidateLoops(run_).run(
+        variables_,
         [this](std::span<const Pair> pairs) {
           take_pending_break();
           add(pairs);
@@ -104,7 +103,7 @@ class ParallelSearch::Impl {
   void foresee_pairs() {
     if (run_.generator_count < 3 || tables_.pair_worlds() == nullptr) return;
     auto loops = std::make_shared<const CandidateLoops>(run_);
-    auto foresee = [this, loops, vars = variables,
+    auto foresee = [this, loops, vars = variables_,
                     from = progress_.start()](std::stop_token stop) mutable {
       // Foresight only makes the search quicker: without memory for it, there is none.
       try {
@@ -177,7 +176,7 @@ class ParallelSearch::Impl {
     if (batch_ == nullptr) {
       while (pool_.full()) take_ready_or_help();
       batch_ = &pool_.next_batch();
-      first_variables_[pool_.next_number() % ScoringPool::batch_count] = variables;
+      first_variables_[pool_.next_number() % ScoringPool::batch_count] = variables_;
     }
     const std::size_t i = batch_->size();
     // Candidates of other slices pass through unscored, so that results are still taken in the
@@ -242,7 +241,6 @@ class ParallelSearch::Impl {
           progress_.took_next();
         }
       }
-      add_candidates_taken(batch.size());
       pool_.pop();
     } while (!pool_.empty() && pool_.front_ready());
     progress_.checkpoint();
@@ -259,9 +257,11 @@ class ParallelSearch::Impl {
 
   const RunSetup& run_;
   BestTable& table_;
-  std::FILE* out_;
+  ConsoleOut out_;
   SearchProgress& progress_;
   SliceOfSearch* share_;
+  // The search's own variables, which the loops' texts read and assign.
+  Variables variables_{};
   std::uint64_t
       enumerated_;  // candidates the loops have handed out, those before the start among them
   ScoringTables tables_;
@@ -280,7 +280,7 @@ class ParallelSearch::Impl {
   std::jthread foresight_;
 };
 
-ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
+ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, ConsoleOut out, int threads,
                                SearchProgress& progress, SliceOfSearch* share)
     : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share)) {}
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/output.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "search/search_progress.h"
@@ -19,7 +20,7 @@ class ParallelSearch {
  public:
   // Starts the workers and makes the scorers' shared tables; throws std::bad_alloc or
   // std::system_error when there is no memory or no thread for them, before any candidate.
-  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
+  ParallelSearch(const RunSetup& run, BestTable& table, ConsoleOut out, int threads,
                  SearchProgress& progress, SliceOfSearch* share = nullptr);
   // Stops the workers, whichever way the search ended.
   ~ParallelSearch();
