@@ -1,12 +1,12 @@
 #include "score/pair_worlds.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
 #include "score/pair_bound.h"
 #include "score/pair_recurrence.h"
-#include "score/zeroed_memory.h"
 
 namespace bombsight {
 namespace {
@@ -49,16 +49,14 @@ void PairWorlds::Reader::start() {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-void PairWorlds::Free::operator()(void* table) const { release_zeroed(table, bytes); }
+void PairWorlds::Free::operator()(void* table) const { std::free(table); }
 
 PairWorlds::PairWorlds(std::int64_t core_size, std::int64_t gap_limit, const Policy& policy)
     : core_size_(core_size),
       gap_limit_(gap_limit),
       policy_(policy),
-      asks_(static_cast<std::uint64_t*>(reserve_zeroed(ask_entries * sizeof(std::uint64_t))),
-            Free{ask_entries * sizeof(std::uint64_t)}),
-      table_(static_cast<World**>(reserve_zeroed(buckets * ways * sizeof(World*))),
-             Free{buckets * ways * sizeof(World*)}) {
+      asks_(static_cast<std::uint64_t*>(std::calloc(ask_entries, sizeof(std::uint64_t)))),
+      table_(static_cast<World**>(std::calloc(buckets * ways, sizeof(World*)))) {
   if (!asks_ || !table_) throw std::bad_alloc();
   policy_.build_at = std::clamp<std::uint32_t>(policy.build_at, 1, highest_threshold);
   for (std::atomic<std::uint32_t>& threshold : threshold_) threshold = policy_.build_at;

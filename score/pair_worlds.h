@@ -181,10 +181,11 @@ class PairWorlds {
   std::int64_t gap_limit_;
   Policy policy_;
   std::array<std::atomic<std::uint32_t>, slots> threshold_;
-  // The two tables below are reserved zeroed and touched only where used, so that a run of few
-  // worlds costs few pages; their entries are read and written as atomics.
+  // The two tables below are allocated zeroed (by calloc, which takes fresh pages from the system
+  // for tables this large and leaves them untouched until used, so that a run of few worlds costs
+  // few pages, and which the leak checker scans, unlike memory mapped by hand); their entries are
+  // read and written as atomics.
   struct Free {
-    std::size_t bytes;
     void operator()(void* table) const;
   };
   // Asks counted by key, a key to an entry: its hash's top bits, and its count in the low 16.
