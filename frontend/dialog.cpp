@@ -39,8 +39,7 @@ SizeAnswer parse_size(std::string_view answer) {
   std::uint64_t magnitude = 0;
   auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), magnitude);
   if (end == answer.data()) return {0, Refusal::not_a_number};
-  const bool huge =
-      error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max();
+  const bool huge = error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max();
   if (negative || (magnitude == 0 && !huge)) return {0, Refusal::too_small};
   if (huge) return {0, Refusal::too_large};
   return {static_cast<std::int32_t>(magnitude), Refusal::none};

@@ -34,8 +34,7 @@ TEST(AskSize, TakesTheFirstPositiveNumber) {
   for (const Case& c : cases) {
     MemoryConsole console(c.input);
     DialogInput input(console.in());
-    EXPECT_EQ(ask_size(input, console.out(), core_size_question, Question::Kind::core_size),
-              c.size)
+    EXPECT_EQ(ask_size(input, console.out(), core_size_question, Question::Kind::core_size), c.size)
         << c.input;
     std::string prompts;
     for (int i = 0; i < c.prompts; ++i) prompts += "Core size: [8000] ";

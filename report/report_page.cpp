@@ -314,7 +314,7 @@ std::string report_page(const RunSetup& run, const BestTable& table, const Searc
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>bombsight: the best bombing patterns</title>\n<style>";
   add(page, style_sheet);
-  add(page, "</style>\n</head>\n<body>\n<h1>The best bombing patterns</h1>\n");
+  add(page, "</style>\n</head>\n<body>\n<main>\n<h1>The best bombing patterns</h1>\n");
   if (facts.slice) {
     const std::string slice = "slice " + slice_name(*facts.slice);
     if (facts.complete) {
@@ -338,17 +338,18 @@ std::string report_page(const RunSetup& run, const BestTable& table, const Searc
   }
   add_facts(page, run, facts);
   if (patterns.empty()) {
-    add(page, ranking_heading(facts) +
-                  (facts.candidates_tried == 0 && !facts.complete
-                       ? "<p>No candidate was tried before the search was stopped: there is "
-                         "nothing to rank or draw.</p>\n"
-                       : "<p>No candidate scored above 0: there is nothing to rank or draw.</p>\n"));
+    // Nothing to draw, and why, honestly: no candidate at all is not a ranking of zeros.
+    const char* why = facts.candidates_tried > 0 ? "No candidate scored above 0"
+                      : facts.complete           ? "The loops give no candidate"
+                                       : "No candidate was tried before the search was stopped";
+    add(page, ranking_heading(facts) + "<p>" + why + ": there is nothing to rank or draw.</p>\n");
   } else {
     add_ranking(page, patterns, run.core_size, facts);
     add_chart(page, chart);
     add_patterns(page, run, patterns, layout, scale);
   }
-  add(page, "<footer>Written by bombsight " BOMBSIGHT_VERSION ".</footer>\n</body>\n</html>\n");
+  add(page,
+      "</main>\n<footer>Written by bombsight " BOMBSIGHT_VERSION ".</footer>\n</body>\n</html>\n");
   return page;
 }
 

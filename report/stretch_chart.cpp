@@ -128,13 +128,13 @@ std::string StretchChart::svg() const {
                   left, at, right, at, left - 8, at + 4, with_thousands(stretch).c_str());
     svg += buffer;
   }
-  std::snprintf(buffer, sizeof buffer,
-                "<text class=\"axis\" x=\"%d\" y=\"%d\" text-anchor=\"middle\">bombs thrown</text>\n"
-                "<text class=\"axis\" x=\"%d\" y=\"%d\" text-anchor=\"middle\" "
-                "transform=\"rotate(-90 %d %d)\">"
-                "longest empty stretch (cells)</text>\n",
-                (left + right) / 2, chart_height - 8, 16, (top + bottom) / 2, 16,
-                (top + bottom) / 2);
+  std::snprintf(
+      buffer, sizeof buffer,
+      "<text class=\"axis\" x=\"%d\" y=\"%d\" text-anchor=\"middle\">bombs thrown</text>\n"
+      "<text class=\"axis\" x=\"%d\" y=\"%d\" text-anchor=\"middle\" "
+      "transform=\"rotate(-90 %d %d)\">"
+      "longest empty stretch (cells)</text>\n",
+      (left + right) / 2, chart_height - 8, 16, (top + bottom) / 2, 16, (top + bottom) / 2);
   svg += buffer;
   // Below the target size no stretch can hold the target: the core is closed.
   if (target_size_ <= core_size_) {

@@ -50,9 +50,8 @@ std::int64_t KeptSearch::milliseconds() const {
 }
 
 void KeptSearch::save() {
-  const SearchState state =
-      state_of_search(answers_, run_, table_, progress_,
-                      {complete_, candidates_tried(), milliseconds()}, share_);
+  const SearchState state = state_of_search(
+      answers_, run_, table_, progress_, {complete_, candidates_tried(), milliseconds()}, share_);
   std::string why;
   if (share_ != nullptr) {
     why = log_->save(state, saved_rows_of(share_->arrivals, run_.generator_count));

@@ -147,8 +147,8 @@ std::optional<SearchState> slice_state(std::string_view text, const RunSetup& ru
 std::string failed_json(const RunSetup& run, const ExpressionText* failed) {
   std::vector<char> line(failed->size() + 32);
   std::snprintf(line.data(), line.size(), expression_error_format, failed->data());
-  std::string json = R"({"text":)" + json_text(failed->data()) + R"(,"console":)" +
-                     json_text(line.data());
+  std::string json =
+      R"({"text":)" + json_text(failed->data()) + R"(,"console":)" + json_text(line.data());
   for (int g = 0; g < run.generator_count; ++g) {
     const Generator& generator = run.generators[static_cast<std::size_t>(g)];
     const bool offset = failed == &generator.offset_init || failed == &generator.offset_cond ||
@@ -261,7 +261,8 @@ class PageStatus {
   std::string text(std::uint64_t tried, std::optional<std::uint64_t> total, bool ended) {
     pace_.note(seconds(), tried);
     StatusFigures figures{tried, total, std::nullopt};
-    if (total && tried <= *total && !ended) figures.seconds_left = pace_.seconds_for(*total - tried);
+    if (total && tried <= *total && !ended)
+      figures.seconds_left = pace_.seconds_for(*total - tried);
     return status_text(figures);
   }
 
@@ -331,8 +332,8 @@ EMSCRIPTEN_KEEPALIVE char* bombsight_merge(const char* dialog, int dialog_size, 
     BestTable table{};
     MemoryOutput progress;
     const std::string why =
-        merge_page_states(text_of(dialog, dialog_size), text_of(states, states_size),
-                          checked != 0, whole != 0, run, table, progress.get());
+        merge_page_states(text_of(dialog, dialog_size), text_of(states, states_size), checked != 0,
+                          whole != 0, run, table, progress.get());
     if (!why.empty()) return give(error_json("Cannot merge: " + why));
     MemoryOutput ranking;
     print_best_table(table, run.generator_count, run.core_size, ranking.get());

@@ -129,6 +129,7 @@ async function open(window) {
   };
   byId("stop").addEventListener("click", stop);
   byId("continue").addEventListener("click", () => {
+    if (state.phase !== "stopped") return;
     dispatch(continued);
     engine.continue();
   });

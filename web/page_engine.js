@@ -20,9 +20,6 @@ const redrawMilliseconds = 250;
 // A worker whose memory grew past this for a large core is ended once its job is done rather than
 // kept, as WebAssembly memory never shrinks.
 const keptWorkerMemory = 256 << 20;
-// How long a stop waits for a worker's report (which comes four times a second) before it ends the
-// worker all the same, keeping what it reported last: a candidate of a huge core can take longer.
-const stopWaitMilliseconds = 3000;
 
 class PageEngine extends EventTarget {
   #engine;
@@ -82,7 +79,6 @@ class PageEngine extends EventTarget {
       total: null,
       counter: null,
       timer: null,
-      stopTimer: null,
       changed: false,
       phase: "running",
       report: null,
@@ -91,7 +87,8 @@ class PageEngine extends EventTarget {
     this.#run();
   }
 
-  // The break key's counterpart: each worker reports where it stands, then ends; "stopped"
+  // The break key's counterpart: each worker ends once it has reported where it stands, which it
+  // does four times a second, between two candidates, so that nothing it did is lost; "stopped"
   // follows. Continue goes on from there.
   stop() {
     const search = this.#search;
@@ -100,10 +97,6 @@ class PageEngine extends EventTarget {
     clearInterval(search.timer);
     this.#endCount();
     for (const slice of search.slices) slice.stopping = slice.worker !== null;
-    search.stopTimer = setTimeout(() => {
-      for (const slice of search.slices) if (slice.stopping) this.#endWorker(slice);
-      this.#settle();
-    }, stopWaitMilliseconds);
     this.#settle();
   }
 
@@ -128,7 +121,6 @@ class PageEngine extends EventTarget {
     const search = this.#search;
     if (search === null) return;
     clearInterval(search.timer);
-    clearTimeout(search.stopTimer);
     this.#endCount();
     for (const slice of search.slices) this.#endWorker(slice);
     this.#engine._bombsight_status_delete(search.status);
@@ -220,7 +212,6 @@ class PageEngine extends EventTarget {
       const failed = ended.find((result) => result.failed !== undefined);
       this.#end(broken ? "broken" : failed ? "failed" : "done", broken?.error, failed?.failed);
     } else if (search.phase === "stopping" && search.slices.every((slice) => !slice.stopping)) {
-      clearTimeout(search.stopTimer);
       this.#engine._bombsight_status_stop(search.status);
       search.phase = "stopped";
       this.#tell("stopped", {
@@ -234,7 +225,6 @@ class PageEngine extends EventTarget {
   #end(how, error, failed) {
     const search = this.#search;
     clearInterval(search.timer);
-    clearTimeout(search.stopTimer);
     this.#endCount();
     for (const slice of search.slices) this.#endWorker(slice);
     this.#engine._bombsight_status_end(search.status);

@@ -59,22 +59,32 @@ bool typed(const PageForm& form, int n) {
 
 const char* field_name(Field field) {
   switch (field) {
-    case Field::core_size: return "core_size";
-    case Field::target_size: return "target_size";
-    case Field::offset: return "offset";
-    case Field::increment: return "increment";
+    case Field::core_size:
+      return "core_size";
+    case Field::target_size:
+      return "target_size";
+    case Field::offset:
+      return "offset";
+    case Field::increment:
+      return "increment";
   }
   return "";
 }
 
 const char* why_name(Why why) {
   switch (why) {
-    case Why::not_a_number: return "not_a_number";
-    case Why::too_small: return "too_small";
-    case Why::too_large: return "too_large";
-    case Why::too_long: return "too_long";
-    case Why::no_text: return "no_text";
-    case Why::two_texts: return "two_texts";
+    case Why::not_a_number:
+      return "not_a_number";
+    case Why::too_small:
+      return "too_small";
+    case Why::too_large:
+      return "too_large";
+    case Why::too_long:
+      return "too_long";
+    case Why::no_text:
+      return "no_text";
+    case Why::two_texts:
+      return "two_texts";
   }
   return "";
 }
@@ -130,10 +140,18 @@ PageForm form_of_dialog(std::string_view dialog) {
     const Question& question = input.questions()[i];
     const auto at = static_cast<std::size_t>(question.generator - 1);
     switch (question.kind) {
-      case Question::Kind::core_size: form.core_size = answer; break;
-      case Question::Kind::target_size: form.target_size = answer; break;
-      case Question::Kind::offset: form.offsets[at] = answer; break;
-      case Question::Kind::increment: form.increments[at] = answer; break;
+      case Question::Kind::core_size:
+        form.core_size = answer;
+        break;
+      case Question::Kind::target_size:
+        form.target_size = answer;
+        break;
+      case Question::Kind::offset:
+        form.offsets[at] = answer;
+        break;
+      case Question::Kind::increment:
+        form.increments[at] = answer;
+        break;
     }
   }
   return form;
@@ -155,8 +173,8 @@ PageForm form_of_lines(std::string_view lines) {
 }
 
 std::string form_reading_json(const FormReading& reading) {
-  std::string json = R"({"dialog":)" + json_text(reading.dialog) +
-                     R"(,"bombers":)" + std::to_string(reading.bombers) + R"(,"refusals":[)";
+  std::string json = R"({"dialog":)" + json_text(reading.dialog) + R"(,"bombers":)" +
+                     std::to_string(reading.bombers) + R"(,"refusals":[)";
   for (std::size_t i = 0; i < reading.refusals.size(); ++i) {
     const FieldRefusal& refusal = reading.refusals[i];
     json += std::string(i > 0 ? "," : "") + R"({"field":")" + field_name(refusal.field) +
@@ -174,8 +192,8 @@ std::string form_reading_json(const FormReading& reading) {
 }
 
 std::string form_json(const PageForm& form) {
-  std::string json = R"({"coreSize":)" + json_text(form.core_size) +
-                     R"(,"targetSize":)" + json_text(form.target_size) + R"(,"bombers":[)";
+  std::string json = R"({"coreSize":)" + json_text(form.core_size) + R"(,"targetSize":)" +
+                     json_text(form.target_size) + R"(,"bombers":[)";
   for (std::size_t g = 0; g < max_generators; ++g) {
     json += std::string(g > 0 ? "," : "") + R"({"offset":)" +
             json_text(g == 0 ? "0" : form.offsets[g]) + R"(,"increment":)" +

@@ -35,9 +35,9 @@ struct FieldRefusal {
     not_a_number,  // a size: the console asks again
     too_small,
     too_large,
-    too_long,      // more bytes than one read takes
-    no_text,       // a bomber's answer that begins with a comma or a semicolon: "Bad format"
-    two_texts,     // one that splits into two texts: "Bad format"
+    too_long,   // more bytes than one read takes
+    no_text,    // a bomber's answer that begins with a comma or a semicolon: "Bad format"
+    two_texts,  // one that splits into two texts: "Bad format"
   };
   Field field;
   int bomber = 0;  // from 1, for an offset or an increment
@@ -52,10 +52,10 @@ struct FormReading {
   std::vector<FieldRefusal> refusals;
   // Bombers typed beyond the field that ends the list, which the search leaves out.
   struct Gap {
-    int first = 0;       // the bomber whose field ends the list
-    int last = 0;        // the last bomber with anything typed
-    bool offset = false; // its offset ends the list, not its increment
-    bool empty = false;  // that field is empty, rather than led by a control or non-ASCII byte
+    int first = 0;        // the bomber whose field ends the list
+    int last = 0;         // the last bomber with anything typed
+    bool offset = false;  // its offset ends the list, not its increment
+    bool empty = false;   // that field is empty, rather than led by a control or non-ASCII byte
   };
   std::optional<Gap> gap;
 };

@@ -83,7 +83,8 @@ TEST(ReadForm, RefusesWhatTheConsoleAsksAgainFor) {
     EXPECT_EQ(refusal.why, c.why) << reading.dialog;
     EXPECT_EQ(refusal.console, c.console) << reading.dialog;
   }
-  for (const PageForm& fine : {form("", "", {"7"}), form(" 12abc", "+3", {"a=1,a<4,a=a+1", "b;b<3;b=b+2", " 5 "})}) {
+  for (const PageForm& fine :
+       {form("", "", {"7"}), form(" 12abc", "+3", {"a=1,a<4,a=a+1", "b;b<3;b=b+2", " 5 "})}) {
     EXPECT_TRUE(read_form(fine).refusals.empty()) << read_form(fine).dialog;
   }
 }
@@ -131,9 +132,9 @@ TEST(FormOfDialog, HoldsTheConsolesAnswers) {
   const std::string blanks(123, ' ');
   const std::string cases[] = {
       "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n",
-      "abc\n4000\n\n7\n3\n9\n\n",             // a size asked again
-      "\n\n1,2\n3\n4\n5\n\n",                 // a bomber asked again
-      "\n\n3044" + blanks + "+0\n5\n\n",      // 127 characters, then the next answer
+      "abc\n4000\n\n7\n3\n9\n\n",               // a size asked again
+      "\n\n1,2\n3\n4\n5\n\n",                   // a bomber asked again
+      "\n\n3044" + blanks + "+0\n5\n\n",        // 127 characters, then the next answer
       "\n\n" + std::string(127, '7') + "\n\n",  // 127 characters, then an empty line
       "\n\n" + std::string(126, '7') + "\n4\n5\n\n",
   };

@@ -101,20 +101,25 @@ function progressed(state, { status, best }) {
   return { ...state, search: { ...state.search, status, best: best ?? state.search.best } };
 }
 
+// Each of these applies only in the phase it comes from: a click that comes late changes nothing.
 function stopping(state) {
+  if (state.phase !== "running") return state;
   return { ...state, phase: "stopping" };
 }
 
 function stopped(state, { status, best, saves }) {
+  if (state.phase !== "stopping") return state;
   return { ...state, phase: "stopped", search: { ...state.search, status, best, saves } };
 }
 
 function continued(state) {
+  if (state.phase !== "stopped") return state;
   return { ...state, phase: "running", search: { ...state.search, saves: null } };
 }
 
 // The search is over: done, quit, failed on a text, or broken by an error of the engine.
 function ended(state, { how, status, seconds, best, failed, error, saves }) {
+  if (state.search === null) return state;
   return {
     ...state,
     phase: "done",

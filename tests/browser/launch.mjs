@@ -4,8 +4,8 @@
 // every check in each browser in turn (forEachBrowser), and leaves no browser behind: each is
 // stopped by its process group's id when the steps end, fail or take too long, and when Node exits.
 //
-// puppeteer-core is the one that cmake/needs.sh installs from tests/browser/package-lock.json into
-// the build folder; NODE_PATH names that folder's node_modules.
+// puppeteer-core and axe-core are the ones that cmake/needs.sh installs from
+// tests/browser/package-lock.json into the build folder; NODE_PATH names that folder's node_modules.
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -15,15 +15,19 @@ export const browserNames = ["chromium", "firefox"];
 // Debian's programs.
 const programs = { chromium: "chromium", firefox: "firefox-esr" };
 
-function driver() {
+function installed(name) {
   try {
-    return createRequire(import.meta.url)("puppeteer-core");
+    return createRequire(import.meta.url).resolve(name);
   } catch (error) {
     throw new Error(
-      "puppeteer-core is not installed: run 'bash cmake/needs.sh test BUILD_FOLDER' and set " +
+      `${name} is not installed: run 'bash cmake/needs.sh test BUILD_FOLDER' and set ` +
         `NODE_PATH to BUILD_FOLDER/browser/node_modules (${error.message})`,
     );
   }
+}
+
+function driver() {
+  return createRequire(import.meta.url)(installed("puppeteer-core"));
 }
 
 function findProgram(name) {
@@ -76,7 +80,12 @@ const quietFirefox = {
   "ui.useOverlayScrollbars": 1,
 };
 
-const options = (name, profile) => {
+// Where a browser started for `work` saves what its pages offer to save.
+export function downloadsOf(work, name) {
+  return path.join(work, `${name}-downloads`);
+}
+
+const options = (name, profile, downloads) => {
   const common = {
     executablePath: findProgram(programs[name]),
     headless: true,
@@ -95,12 +104,28 @@ const options = (name, profile) => {
         // --no-sandbox: needed as root and in a container without user namespaces; the pages
         // are our own.
         args: ["--no-sandbox", "--disable-gpu", "--disable-quic"],
+        downloadBehavior: { policy: "allow", downloadPath: downloads },
       }
-    : { ...common, browser: "firefox", extraPrefsFirefox: quietFirefox };
+    : {
+        ...common,
+        browser: "firefox",
+        extraPrefsFirefox: {
+          ...quietFirefox,
+          // Saved without a question, into the test's own folder.
+          "browser.download.folderList": 2,
+          "browser.download.dir": downloads,
+          "browser.download.useDownloadDir": true,
+          "browser.download.always_ask_before_handling_new_types": false,
+          "browser.download.start_downloads_in_tmp_dir": false,
+          "browser.download.alwaysOpenPanel": false,
+          "browser.helperApps.neverAsk.saveToDisk": "text/plain,text/html",
+        },
+      };
 };
 
-async function start(name, profile) {
-  const browser = await driver().launch(options(name, profile));
+async function start(name, profile, downloads = path.join(profile, "downloads")) {
+  fs.mkdirSync(downloads, { recursive: true });
+  const browser = await driver().launch(options(name, profile, downloads));
   running.add(browser.process().pid);
   return browser;
 }
@@ -143,94 +168,49 @@ export async function launch(name, work) {
       filter: (file) => !locks.includes(path.basename(file)),
     });
   }
-  return start(name, profile);
+  const downloads = downloadsOf(work, name);
+  fs.rmSync(downloads, { recursive: true, force: true });
+  return start(name, profile, downloads);
 }
 
-// Stops `browser` by its process group. A test's profile is thrown away, so the browser is not
-// asked to close first (Firefox takes seconds to), unless `clean`.
-export async function close(browser, { clean = false } = {}) {
-  const pid = browser.process()?.pid;
-  if (clean) {
-    await Promise.race([
-      browser.close().catch(() => {}),
-      new Promise((resolve) => setTimeout(resolve, 30_000)),
-    ]);
-  } else {
-    await browser.disconnect().catch(() => {});
-  }
-  if (pid !== undefined) stop(pid);
-}
-
-// Runs `steps(browser, name)` once in each browser of `names`, one after the other: whatever the
-// steps throw is added to `failures`, named by the browser, and steps that take longer than
-// `seconds` end the test with what failed so far.
-export async function forEachBrowser(names, work, seconds, failures, steps) {
-  for (const name of names) {
-    const timeout = setTimeout(() => {
-      console.error(`${name} did not finish in ${seconds} s:\n${failures.join("\n")}`);
-      process.exit(1);
-    }, seconds * 1000);
-    let browser;
-    try {
-      browser = await launch(name, work);
-      await steps(browser, name);
-    } catch (error) {
-      failures.push(`${name}: ${error.stack ?? error}`);
+// What the browser saved into `downloads` when `click()` asked a page to save a file: { name, text }
+// of the file that appears there whole (a browser writes a part first, then renames it; one of a
+// name saved before gets a number added).
+export async function savedFile(downloads, click, seconds = 60) {
+  const before = new Set(fs.readdirSync(downloads));
+  await click();
+  const until = Date.now() + seconds * 1000;
+  let last = null;
+  for (;;) {
+    const files = fs.readdirSync(downloads);
+    const partial = files.some((file) => /\.(crdownload|part)$/.test(file));
+    const fresh = files.filter((file) => !before.has(file) && !/\.(crdownload|part)$/.test(file));
+    if (fresh.length > 0 && !partial) {
+      const name = fresh[0];
+      const size = fs.statSync(path.join(downloads, name)).size;
+      // Whole once it stops growing.
+      if (last !== null && last.name === name && last.size === size && size > 0) {
+        return { name, text: fs.readFileSync(path.join(downloads, name), "utf8") };
+      }
+      last = { name, size };
     }
-    if (browser) await close(browser);
-    clearTimeout(timeout);
+    if (Date.now() > until) throw new Error(`nothing was saved in ${seconds} s: ${files}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
 
-// The browsers that a test's optional argument names, "chromium,firefox" by default.
-export function browsersFrom(argument) {
-  const names = argument ? argument.split(",") : browserNames;
-  for (const name of names) {
-    if (!browserNames.includes(name)) throw new Error(`no such browser '${name}'`);
+// axe-core's violations of the accessibility rules in `page`'s document as it stands, frames left
+// out (a frame that runs no script cannot run axe: check its document on its own): each as
+// "rule (impact): where". axe is put into the page first if it is not there.
+export async function accessibilityViolations(page) {
+  if (!(await page.evaluate(`typeof axe !== "undefined"`))) {
+    await page.evaluate(fs.readFileSync(installed("axe-core/axe.min.js"), "utf8"));
   }
-  return names;
-}
-
-// Watches `page` from now on: what its scripts and its workers' wrote as errors to the console
-// (both drivers report the workers' messages as the page's), what the browser itself reports there
-// as errors (a blocked load), the exceptions none of them caught, and every address asked for
-// (Firefox tells only those of the network, not file: or blob:). `errors()` and `requests()` give
-// what was seen so far, each error cut to a line's length (a blocked data: address is the whole
-// engine); `clearErrors()` forgets the errors.
-export function watch(page) {
-  let errors = [];
-  let requests = [];
-  const said = (text) => (text.length > 300 ? `${text.slice(0, 300)}...` : text);
-  const onConsole = (message) => {
-    if (message.type() === "error" || message.type() === "assert") {
-      const where = message.location()?.url;
-      const text = `console.${message.type()}: ${message.text()}`;
-      errors.push(said(where ? `${text} (${where})` : text));
-    }
-  };
-  page.on("console", onConsole);
-  page.on("pageerror", (error) => errors.push(said(`exception: ${error.message ?? error}`)));
-  page.on("request", (request) => requests.push(request.url()));
-  return {
-    errors: () => [...errors],
-    requests: () => [...requests],
-    clearErrors: () => {
-      errors = [];
-    },
-  };
-}
-
-// Checks through `check(condition, message)` that `seen` (of watch) saw no error since it was
-// last cleared, `what` naming what ran meanwhile, and clears it.
-export function checkNoErrors(seen, what, check) {
-  const errors = seen.errors();
-  check(errors.length === 0, `${what}: ${errors.length} error(s):\n  ${errors.join("\n  ")}`);
-  seen.clearErrors();
-}
-
-// The addresses among `requests` that `own` does not accept.
-export function fetchedElsewhere(requests, own) {
-  return requests.filter((url) => !own(url));
+  return page.evaluate(`(async () => {
+    const results = await axe.run(document, { iframes: false, resultTypes: ["violations"] });
+    return results.violations.map((violation) => violation.id + " (" + violation.impact + "): " +
+      violation.nodes.map((node) => node.target.join(" ")).join(", "));
+  })()`);
 }
 
 // Waits until `expression` holds in the page, checking every 50 ms.
