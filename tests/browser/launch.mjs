@@ -199,6 +199,93 @@ export async function savedFile(downloads, click, seconds = 60) {
   }
 }
 
+// Stops `browser` by its process group. A test's profile is thrown away, so the browser is not
+// asked to close first (Firefox takes seconds to), unless `clean`.
+export async function close(browser, { clean = false } = {}) {
+  const pid = browser.process()?.pid;
+  if (clean) {
+    await Promise.race([
+      browser.close().catch(() => {}),
+      new Promise((resolve) => setTimeout(resolve, 30_000)),
+    ]);
+  } else {
+    await browser.disconnect().catch(() => {});
+  }
+  if (pid !== undefined) stop(pid);
+}
+
+// Runs `steps(browser, name)` once in each browser of `names`, one after the other: whatever the
+// steps throw is added to `failures`, named by the browser, and steps that take longer than
+// `seconds` end the test with what failed so far.
+export async function forEachBrowser(names, work, seconds, failures, steps) {
+  for (const name of names) {
+    const timeout = setTimeout(() => {
+      console.error(`${name} did not finish in ${seconds} s:\n${failures.join("\n")}`);
+      process.exit(1);
+    }, seconds * 1000);
+    let browser;
+    try {
+      browser = await launch(name, work);
+      await steps(browser, name);
+    } catch (error) {
+      failures.push(`${name}: ${error.stack ?? error}`);
+    }
+    if (browser) await close(browser);
+    clearTimeout(timeout);
+  }
+}
+
+// The browsers that a test's optional argument names, "chromium,firefox" by default.
+export function browsersFrom(argument) {
+  const names = argument ? argument.split(",") : browserNames;
+  for (const name of names) {
+    if (!browserNames.includes(name)) throw new Error(`no such browser '${name}'`);
+  }
+  return names;
+}
+
+// Watches `page` from now on: what its scripts and its workers' wrote as errors to the console
+// (both drivers report the workers' messages as the page's), what the browser itself reports there
+// as errors (a blocked load), the exceptions none of them caught, and every address asked for
+// (Firefox tells only those of the network, not file: or blob:). `errors()` and `requests()` give
+// what was seen so far, each error cut to a line's length (a blocked data: address is the whole
+// engine); `clearErrors()` forgets the errors.
+export function watch(page) {
+  let errors = [];
+  let requests = [];
+  const said = (text) => (text.length > 300 ? `${text.slice(0, 300)}...` : text);
+  const onConsole = (message) => {
+    if (message.type() === "error" || message.type() === "assert") {
+      const where = message.location()?.url;
+      const text = `console.${message.type()}: ${message.text()}`;
+      errors.push(said(where ? `${text} (${where})` : text));
+    }
+  };
+  page.on("console", onConsole);
+  page.on("pageerror", (error) => errors.push(said(`exception: ${error.message ?? error}`)));
+  page.on("request", (request) => requests.push(request.url()));
+  return {
+    errors: () => [...errors],
+    requests: () => [...requests],
+    clearErrors: () => {
+      errors = [];
+    },
+  };
+}
+
+// Checks through `check(condition, message)` that `seen` (of watch) saw no error since it was
+// last cleared, `what` naming what ran meanwhile, and clears it.
+export function checkNoErrors(seen, what, check) {
+  const errors = seen.errors();
+  check(errors.length === 0, `${what}: ${errors.length} error(s):\n  ${errors.join("\n  ")}`);
+  seen.clearErrors();
+}
+
+// The addresses among `requests` that `own` does not accept.
+export function fetchedElsewhere(requests, own) {
+  return requests.filter((url) => !own(url));
+}
+
 // axe-core's violations of the accessibility rules in `page`'s document as it stands, frames left
 // out (a frame that runs no script cannot run axe: check its document on its own): each as
 // "rule (impact): where". axe is put into the page first if it is not there.
