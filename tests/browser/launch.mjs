@@ -82,7 +82,7 @@ const quietFirefox = {
 
 // Where a browser started for `work` saves what its pages offer to save.
 export function downloadsOf(work, name) {
-  return path.join(work, `${name}-downloads`);
+  return path.resolve(work, `${name}-downloads`);
 }
 
 const options = (name, profile, downloads) => {
@@ -174,25 +174,28 @@ export async function launch(name, work) {
 }
 
 // What the browser saved into `downloads` when `click()` asked a page to save a file: { name, text }
-// of the file that appears there whole (a browser writes a part first, then renames it; one of a
-// name saved before gets a number added).
+// of the file that appears there whole (a browser writes a part first, then renames it). Chromium
+// writes over a file of the same name, Firefox adds a number to the name.
 export async function savedFile(downloads, click, seconds = 60) {
-  const before = new Set(fs.readdirSync(downloads));
+  const stamp = (file) => {
+    const { mtimeMs, size } = fs.statSync(path.join(downloads, file));
+    return `${mtimeMs} ${size}`;
+  };
+  const partial = (file) => /\.(crdownload|part)$/.test(file);
+  const before = new Map(fs.readdirSync(downloads).map((file) => [file, stamp(file)]));
   await click();
   const until = Date.now() + seconds * 1000;
   let last = null;
   for (;;) {
     const files = fs.readdirSync(downloads);
-    const partial = files.some((file) => /\.(crdownload|part)$/.test(file));
-    const fresh = files.filter((file) => !before.has(file) && !/\.(crdownload|part)$/.test(file));
-    if (fresh.length > 0 && !partial) {
+    const fresh = files.filter((file) => !partial(file) && before.get(file) !== stamp(file));
+    if (fresh.length > 0 && !files.some(partial)) {
       const name = fresh[0];
-      const size = fs.statSync(path.join(downloads, name)).size;
-      // Whole once it stops growing.
-      if (last !== null && last.name === name && last.size === size && size > 0) {
+      // Whole once it stops changing.
+      if (last !== null && last.name === name && last.stamp === stamp(name)) {
         return { name, text: fs.readFileSync(path.join(downloads, name), "utf8") };
       }
-      last = { name, size };
+      last = { name, stamp: stamp(name) };
     }
     if (Date.now() > until) throw new Error(`nothing was saved in ${seconds} s: ${files}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
