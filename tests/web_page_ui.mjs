@@ -180,6 +180,7 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, downloads, c
   );
   // The report as the page frames it, on its own, for axe, which cannot run in a frame that runs
   // no script.
+  await page.goto("about:blank");
   await page.setContent(framed);
   await accessible("the report in the page");
 
