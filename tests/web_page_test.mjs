@@ -28,6 +28,7 @@ import {
   savedFile,
   saveScreenshot,
   setWindow,
+  typeIntoField,
   waitFor as waitInPage,
   watch,
 } from "./browser/launch.mjs";
@@ -71,16 +72,7 @@ async function open(dialog, run = false) {
   await waitFor(`["ready", "running", "done"].includes(document.body?.dataset.state)`, "the page");
 }
 
-// Replaces what a field holds by typing, as a player does.
-async function typeInto(id, text) {
-  await tab.click(`#${id}`, { count: 3 });
-  await tab.keyboard.press("End");
-  await tab.keyboard.down("Shift");
-  await tab.keyboard.press("Home");
-  await tab.keyboard.up("Shift");
-  await tab.keyboard.press("Backspace");
-  if (text !== "") await tab.keyboard.type(text);
-}
+const typeInto = (id, text) => typeIntoField(tab, id, text);
 
 const shown = () =>
   evaluate(`({
@@ -158,7 +150,8 @@ await forEachBrowser(browsersFrom(browsers), work, 900, failures, async (browser
       const result = await runSearch(dialog, workers);
       compare(`${name} with ${workers} worker(s)`, result, expected);
       check(result.title === "The best", `${name}: the ranking is called ${result.title}`);
-      console.log(`${browserName}: ${name}, ${workers} worker(s): ${result.phase} ${result.figures}`);
+      const said = `${result.phase}, ${result.figures}`;
+      console.log(`${browserName}: ${name}, ${workers} worker(s): ${said}`);
       // Each worker's state, as Save gives it, is a slice's state file, which --merge merges as
       // the page did.
       const files = await savedStates(`${name}.${workers}`);
@@ -242,7 +235,9 @@ await forEachBrowser(browsersFrom(browsers), work, 900, failures, async (browser
       `document.getElementById("report").contentDocument?.querySelector("footer") != null`,
       "the report of a quit search",
     );
-    const report = await evaluate(`document.getElementById("report").contentDocument.body.textContent`);
+    const report = await evaluate(
+      `document.getElementById("report").contentDocument.body.textContent`,
+    );
     check(
       report.includes("The best so far") && !report.includes("No candidate"),
       "the report of a search quit at once",
@@ -287,7 +282,14 @@ await forEachBrowser(browsersFrom(browsers), work, 900, failures, async (browser
     await open("abc\n4000\n\n7\n3\n9\n\n");
     const values = (ids) =>
       evaluate(`${JSON.stringify(ids)}.map((id) => document.getElementById(id).value)`);
-    const form = await values(["core-size", "target-size", "increment-1", "offset-2", "increment-2", "offset-3"]);
+    const form = await values([
+      "core-size",
+      "target-size",
+      "increment-1",
+      "offset-2",
+      "increment-2",
+      "offset-3",
+    ]);
     check(
       JSON.stringify(form) === JSON.stringify(["4000", "", "7", "3", "9", ""]),
       `the link filled ${JSON.stringify(form)}`,

@@ -8,13 +8,25 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { accessibilityViolations, savedFile, setWindow } from "./browser/launch.mjs";
+import { accessibilityViolations, savedFile, setWindow, typeIntoField } from "./browser/launch.mjs";
 
 // Two bombers with steps of their own: a ranking of twenty, a report with twenty pictures.
 const ownSteps = "\n\na=1,a<8000,a=a+250\nb=0,b<8000,b=b+2000\nc=2,c<8000,c=c+250\n\n";
 // Long enough to be under way, on two workers, for as long as it is looked at: a few minutes.
 const long = "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+500\nc=2,c<8000,c=c+50\n\n";
 const longFirst = long.split("\n")[2];
+
+// How many labels the report's chart in `report` shows, and the smallest of them in CSS pixels:
+// a function's text, to run in the page.
+const chartLabels = `(report) => {
+  const chart = report.querySelector("svg.chart");
+  const scale = chart.getBoundingClientRect().width / chart.viewBox.baseVal.width;
+  const labels = [...chart.querySelectorAll("text")].filter(
+    (text) => text.getBoundingClientRect().width > 0,
+  );
+  const sizes = labels.map((text) => parseFloat(getComputedStyle(text).fontSize) * scale);
+  return { labels: labels.length, smallest: Math.min(...sizes) };
+}`;
 
 const ended = `document.body.dataset.state === "done"
   && !document.getElementById("patterns").hidden
@@ -32,23 +44,12 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, downloads, c
   const waitFor = (expression) => page.waitForFunction(expression, { timeout: 240_000 });
   const focus = () => page.evaluate(() => [document.body.dataset.state, document.activeElement.id]);
   const said = (id) => page.evaluate((id) => document.getElementById(id).textContent, id);
-  // Replaces what a field holds by typing, as a player does.
-  const typeInto = async (id, text) => {
-    await page.click(`#${id}`);
-    await page.keyboard.press("End");
-    await page.keyboard.down("Shift");
-    await page.keyboard.press("Home");
-    await page.keyboard.up("Shift");
-    await page.keyboard.press("Backspace");
-    if (text !== "") await page.keyboard.type(text);
-  };
+  const typeInto = (id, text) => typeIntoField(page, id, text);
   // axe-core's findings in the page as it stands, `what` naming the state.
   const accessible = async (what) => {
     const violations = await accessibilityViolations(page);
     check(violations.length === 0, `${what}: axe finds\n  ${violations.join("\n  ")}`);
   };
-  const wideness = () =>
-    page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
 
   // A phone: nothing scrolls sideways, each bomber's fields stack, the report fits its frame,
   // which is as tall as the report, and its chart's labels can be read.
@@ -56,16 +57,12 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, downloads, c
   await open(ownSteps, true);
   await waitFor(ended);
   await new Promise((resolve) => setTimeout(resolve, 300));
-  const phone = await page.evaluate(() => {
+  const phone = await page.evaluate(`(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect();
     const frame = document.getElementById("report");
     const report = frame.contentDocument;
-    const chart = report.querySelector("svg.chart");
-    const scale = chart.getBoundingClientRect().width / chart.viewBox.baseVal.width;
-    const labels = [...chart.querySelectorAll("text")].filter(
-      (text) => text.getBoundingClientRect().width > 0,
-    );
     return {
+      ...(${chartLabels})(report),
       page: document.documentElement.scrollWidth,
       window: document.documentElement.clientWidth,
       stacked: box("increment-2").top > box("offset-2").bottom - 1,
@@ -74,12 +71,8 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, downloads, c
       ranking: report.querySelector("table.ranking").getBoundingClientRect().width,
       height: frame.getBoundingClientRect().height,
       content: report.documentElement.getBoundingClientRect().height,
-      labels: labels.length,
-      smallest: Math.min(
-        ...labels.map((text) => parseFloat(getComputedStyle(text).fontSize) * scale),
-      ),
     };
-  });
+  })()`);
   check(phone.page <= phone.window, `at 390 px the page is ${phone.page} px wide`);
   check(phone.stacked, "at 390 px a bomber's offset and increment do not stack");
   check(phone.report <= phone.frame, `the report is ${phone.report} px in ${phone.frame}`);
@@ -97,20 +90,13 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, downloads, c
   const written = path.join(work, `ui-report-${browser}.html`);
   spawnSync(bombsight, ["--report", written], { input: ownSteps, encoding: "utf8" });
   await page.goto("file://" + path.resolve(written));
-  const standalone = await page.evaluate(() => {
-    const chart = document.querySelector("svg.chart");
-    const scale = chart.getBoundingClientRect().width / chart.viewBox.baseVal.width;
-    const label = [...chart.querySelectorAll("text")].find(
-      (text) => text.getBoundingClientRect().width > 0,
-    );
-    return {
-      width: document.documentElement.scrollWidth,
-      window: document.documentElement.clientWidth,
-      label: parseFloat(getComputedStyle(label).fontSize) * scale,
-    };
-  });
+  const standalone = await page.evaluate(`({
+    ...(${chartLabels})(document),
+    width: document.documentElement.scrollWidth,
+    window: document.documentElement.clientWidth,
+  })`);
   check(
-    standalone.width <= standalone.window && standalone.label >= 9.5,
+    standalone.width <= standalone.window && standalone.smallest >= 9.5,
     `the report alone at 390 px: ${JSON.stringify(standalone)}`,
   );
   await accessible("the report alone");
@@ -288,7 +274,7 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, downloads, c
       location.hash.endsWith("&run"),
     ]);
   await offer();
-  check((await focus())[1] === "link-replace", `the link's question has no focus: ${await focus()}`);
+  check((await focus())[1] === "link-replace", `the link's question: ${await focus()}`);
   await accessible("a link asked about");
   await page.keyboard.press("Escape");
   check(
@@ -348,7 +334,8 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, downloads, c
   const savedReport = await saveOf("#save-report");
   const timeless = (html) => html.replace(/<td id="time-spent">[^<]*</, "<td>");
   check(
-    timeless(savedReport.text) === timeless(fs.readFileSync(path.join(work, "ui-report.html"), "utf8")),
+    timeless(savedReport.text) ===
+      timeless(fs.readFileSync(path.join(work, "ui-report.html"), "utf8")),
     "the saved report is not the page that --report writes",
   );
   const count = await page.evaluate(() => document.querySelectorAll("#save-states button").length);

@@ -30,7 +30,8 @@ function addressDialog(hash) {
   const dialogPart = parts.find((part) => part.startsWith("dialog="));
   if (dialogPart === undefined) return null;
   try {
-    return { text: decodeURIComponent(dialogPart.slice("dialog=".length)), run: parts.includes("run") };
+    const text = decodeURIComponent(dialogPart.slice("dialog=".length));
+    return { text, run: parts.includes("run") };
   } catch (error) {
     if (!(error instanceof URIError)) throw error;
     return { text: null, run: false };
@@ -151,8 +152,7 @@ async function open(window) {
       return;
     }
     if (offered === null || offered.text === state.form.reading.dialog) {
-      // The same search: the address goes back to following it.
-      keep();
+      dispatch(addressKept);
       return;
     }
     dispatch(linkOffered, offered);

@@ -254,7 +254,8 @@ function renderResults(document, state) {
     (best?.error !== undefined ? best.error : "");
   setText(byId("error"), error ?? "");
 
-  setText(byId("ranking-title"), search !== null && search.how !== "done" ? "The best so far" : "The best");
+  const final = search === null || search.how === "done";
+  setText(byId("ranking-title"), final ? "The best" : "The best so far");
   const ranking = best === null || search.how === "failed" ? "" : best.ranking ?? "";
   setText(byId("ranking"), ranking);
   setText(byId("ranking-head"), ranking === "" ? "" : best.head);
@@ -314,11 +315,18 @@ function renderReport(document, state, before) {
 }
 
 // The address follows the form through history.replaceState, which fires no hashchange, so that
-// only a link the player opens does. While a link is asked about, the address holds that link.
-function renderAddress(window, state) {
+// only a link the player opens does. It is written only when what it should hold changed, so that
+// a link just opened, whose hashchange is still to come, is not written over. While a link is
+// asked about, the address holds that link.
+function renderAddress(window, state, before) {
   if (state.form.reading === null || state.link !== null) return;
   const address = addressOf(state);
-  if (window.location.hash !== address) window.history.replaceState(null, "", address);
+  const changed =
+    before.form.reading === null ||
+    before.link !== null ||
+    state.follow !== before.follow ||
+    address !== addressOf(before);
+  if (changed && window.location.hash !== address) window.history.replaceState(null, "", address);
 }
 
 // The focus goes where a transition asked; and where the key that was pressed hid its button, on
@@ -344,6 +352,6 @@ function render(window, state, before) {
   renderActions(document, state);
   renderResults(document, state);
   renderReport(document, state, before);
-  renderAddress(window, state);
+  renderAddress(window, state, before);
   renderFocus(document, state, before);
 }

@@ -10,7 +10,9 @@
 //   report  the report's page, its height in the frame, the picture last asked for;
 //   link    a link opened while a search runs or is stopped, asked about first;
 //   notice  what the page says of an address it cannot read; copied, what Copy link did;
-//   focus   where the last transition asked the focus to go: a new object each time.
+//   focus   where the last transition asked the focus to go: a new object each time;
+//   follow  a new object each time the address is to follow the form again, as it does by itself
+//           whenever the form or the phase changes.
 "use strict";
 
 const bomberCount = 10;
@@ -35,6 +37,7 @@ const initialState = Object.freeze({
   notice: "",
   copied: "",
   focus: null,
+  follow: null,
 });
 
 const focusOn = (id) => ({ id });
@@ -151,14 +154,20 @@ function pictureAsked(state, rank) {
   return { ...state, report: { ...state.report, asked: { rank } } };
 }
 
-// Links and the clipboard --------------------------------------------------------------------------
+// Links and the clipboard ------------------------------------------------------------------------
 
 function linkOffered(state, link) {
   return { ...state, link, focus: focusOn("link-replace") };
 }
 
 function linkKept(state) {
-  return { ...state, link: null, focus: focusOn(state.phase === "stopped" ? "continue" : "stop") };
+  const focus = focusOn(state.phase === "stopped" ? "continue" : "stop");
+  return { ...state, link: null, focus, follow: {} };
+}
+
+// A link opened of the search under way: the address goes back to following it.
+function addressKept(state) {
+  return { ...state, follow: {} };
 }
 
 // The link replaces the search, which has been ended; the link's form follows.

@@ -5,7 +5,8 @@
 // stopped by its process group's id when the steps end, fail or take too long, and when Node exits.
 //
 // puppeteer-core and axe-core are the ones that cmake/needs.sh installs from
-// tests/browser/package-lock.json into the build folder; NODE_PATH names that folder's node_modules.
+// tests/browser/package-lock.json into the build folder; NODE_PATH names that folder's
+// node_modules.
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -173,9 +174,9 @@ export async function launch(name, work) {
   return start(name, profile, downloads);
 }
 
-// What the browser saved into `downloads` when `click()` asked a page to save a file: { name, text }
-// of the file that appears there whole (a browser writes a part first, then renames it). Chromium
-// writes over a file of the same name, Firefox adds a number to the name.
+// What the browser saved into `downloads` when `click()` asked a page to save a file: { name,
+// text } of the file that appears there whole (a browser writes a part first, then renames it).
+// Chromium writes over a file of the same name, Firefox adds a number to the name.
 export async function savedFile(downloads, click, seconds = 60) {
   const stamp = (file) => {
     const { mtimeMs, size } = fs.statSync(path.join(downloads, file));
@@ -303,6 +304,17 @@ export async function accessibilityViolations(page) {
   })()`);
 }
 
+// Replaces what the field of id `id` holds by typing `text`, as a player does.
+export async function typeIntoField(page, id, text) {
+  await page.click(`#${id}`);
+  await page.keyboard.press("End");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Home");
+  await page.keyboard.up("Shift");
+  await page.keyboard.press("Backspace");
+  if (text !== "") await page.keyboard.type(text);
+}
+
 // Waits until `expression` holds in the page, checking every 50 ms.
 export async function waitFor(page, expression, what, seconds = 240) {
   const until = Date.now() + seconds * 1000;
@@ -326,7 +338,8 @@ export function setWindow(page, width, height) {
   return page.setViewport({ width, height, deviceScaleFactor: 1 });
 }
 
-// Saves a PNG of the page's top `width` × `height` pixels, beyond the window if need be, in `file`.
+// Saves a PNG of the page's top `width` × `height` pixels, beyond the window if need be, in
+// `file`.
 export async function saveScreenshot(page, file, width, height) {
   await page.screenshot({
     path: file,
