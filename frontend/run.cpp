@@ -10,10 +10,13 @@
 #include "console/output.h"
 #include "console/status_line.h"
 #include "console/stop_hook.h"
+#include "frontend/count_option.h"
 #include "frontend/dialog.h"
+#include "frontend/file_roles.h"
 #include "frontend/interrupt_prompt.h"
 #include "frontend/merge_option.h"
 #include "frontend/state_option.h"
+#include "frontend/stray_argument.h"
 #include "search/search.h"
 #include "search/slice.h"
 
@@ -30,13 +33,13 @@ void stop_signal_came(int) {
   if (current_run != nullptr) current_run->on_stop();
 }
 
-std::vector<std::string_view> words_of(std::span<char* const> arguments) {
+std::vector<std::string_view> words_of(std::span<const std::string> arguments) {
   return {arguments.begin(), arguments.end()};
 }
 
 }  // namespace
 
-Run::Run(std::span<char* const> arguments)
+Run::Run(std::span<const std::string> arguments)
     : command_line_(parse_command_line(words_of(arguments))) {
   current_run = this;
 }
@@ -70,10 +73,14 @@ RunOutcome Run::execute() {
 
 RunOutcome Run::steps() {
   if (const std::optional<RunOutcome> answered = answer_options()) return *answered;
+  if (const std::string why = file_roles_refusal(options_); !why.empty()) {
+    return RunOutcome::with_text(RunEnd::bad_command_line, why);
+  }
   if (const std::optional<RunOutcome> refused = report_.open(options_)) return *refused;
   if (options_.action == CommandLine::Action::merge) return merge();
   if (const std::optional<RunOutcome> refused = open_state()) return *refused;
   if (const std::optional<RunOutcome> refused = ask()) return *refused;
+  if (options_.count_only) return count_candidates_of(setup_, options_.slice);
   set_up();
   if (const std::optional<RunOutcome> failed = search()) return *failed;
   return rank();
@@ -83,7 +90,11 @@ RunOutcome Run::steps() {
 // any dialog.
 std::optional<RunOutcome> Run::answer_options() {
   if (!command_line_.error.empty()) {
-    return RunOutcome::with_text(RunEnd::bad_command_line, command_line_.error);
+    // What the player may have meant comes after what is wrong.
+    const std::string hint =
+        command_line_.hint.empty() ? stray_argument_hint(command_line_) : command_line_.hint;
+    return RunOutcome::with_text(RunEnd::bad_command_line,
+                                 command_line_.error + (hint.empty() ? "" : "; " + hint));
   }
   switch (options_.action) {
     case CommandLine::Action::help:
@@ -112,7 +123,7 @@ std::optional<RunOutcome> Run::open_state() {
   if (!options_.state_file) return std::nullopt;
   const std::string& path = *options_.state_file;
   std::string refusal;
-  saved_ = open_state_file(path, refusal);
+  saved_ = open_state_file(path, lock_, refusal);
   if (saved_) {
     if (const std::string why = slice_difference(*saved_, options_.slice); !why.empty()) {
       refusal = path + " " + why;

@@ -43,6 +43,7 @@ class Parser {
     std::optional<std::uint64_t> candidates = value_of<std::uint64_t>("candidates");
     if (!candidates) return fail("the number of candidates expected");
     state.candidates = *candidates;
+    read_.candidates_line = line_number();
     std::optional<std::int64_t> milliseconds = value_of<std::int64_t>("milliseconds");
     if (!milliseconds || *milliseconds < 0) return fail("the time spent expected");
     state.milliseconds = *milliseconds;
@@ -176,8 +177,9 @@ ReadState read_state(TextLines& lines, const ArrivalSink& sink) {
   }
   if (!version || *version < 1) return refused("is corrupted (line 2: no version)");
   if (*version > state_format_version) {
-    return refused("was saved by a newer bombsight (state format " + std::to_string(*version) +
-                   "; this one reads format " + std::to_string(state_format_version) + ")");
+    // In the file's own word: its second line says "version".
+    return refused("was saved by a newer bombsight (state version " + std::to_string(*version) +
+                   "; this one reads versions up to " + std::to_string(state_format_version) + ")");
   }
   if (*version == 3) {
     return read_state_log(lines, crc32(version_line, crc32(title)), sink);
