@@ -214,6 +214,8 @@ class PageEngine extends EventTarget {
     } else if (search.phase === "stopping" && search.slices.every((slice) => !slice.stopping)) {
       this.#engine._bombsight_status_stop(search.status);
       search.phase = "stopped";
+      // Workers for Continue, made while the player looks at the best so far.
+      this.prepare(search.slices.length);
       this.#tell("stopped", {
         status: this.#status(false),
         best: this.#merged(true, false),

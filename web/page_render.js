@@ -7,7 +7,7 @@
 
 // The words -------------------------------------------------------------------------------------
 
-const sizeNames = { core_size: "A core size", target_size: "A target size" };
+const sizeNames = Object.freeze({ core_size: "A core size", target_size: "A target size" });
 
 // What is wrong with a field the console refuses, in a player's words, then what the console
 // says, in its own: [words, console].

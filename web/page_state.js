@@ -30,9 +30,9 @@ function emptyFields() {
 
 const initialState = Object.freeze({
   phase: "loading",
-  form: { fields: emptyFields(), reading: null, workers: "1" },
+  form: Object.freeze({ fields: emptyFields(), reading: null, workers: "1" }),
   search: null,
-  report: { html: "", height: 0, asked: null },
+  report: Object.freeze({ html: "", height: 0, asked: null }),
   link: null,
   notice: "",
   copied: "",
