@@ -30,7 +30,7 @@ TEST(ScoreMemo, MirroredCandidatesScoreAlike) {
 TEST(ScoreMemo, FindsWhatItRemembersUnderAnyEquivalentName) {
   ScoreMemo memo(8000, 2);
   const std::vector<Pair> original = {{0, 3044}, {100, 7}};
-  memo.remember(memo.key_of(original), 589);
+  memo.remember(memo.key_of(original), 589, 0);
   const std::vector<Pair> same[] = {
       {{0, 3044}, {100, 7}},
       {{0, -4956}, {8100, 8007}},    // equal modulo the core
@@ -39,13 +39,13 @@ TEST(ScoreMemo, FindsWhatItRemembersUnderAnyEquivalentName) {
   };
   for (const auto& pairs : same) {
     ScoreMemo::Result result;
-    ASSERT_TRUE(memo.find(memo.key_of(pairs), result)) << pairs[1].offset;
+    ASSERT_TRUE(memo.find(memo.key_of(pairs), 0, result)) << pairs[1].offset;
     EXPECT_EQ(result, 589);
   }
   const std::vector<Pair> other[] = {{{0, 3044}, {100, 8}}, {{0, 3044}, {-100, 7}}};
   for (const auto& pairs : other) {
     ScoreMemo::Result result;
-    EXPECT_FALSE(memo.find(memo.key_of(pairs), result));
+    EXPECT_FALSE(memo.find(memo.key_of(pairs), 0, result));
   }
 }
 
@@ -53,12 +53,12 @@ TEST(ScoreMemo, KeepsResultsAsItGrows) {
   ScoreMemo memo(1000003, 1);
   for (std::int32_t step = 1; step <= 20000; ++step) {
     memo.remember(memo.key_of(std::vector<Pair>{{0, step}}),
-                  step % 3 == 0 ? ScoreMemo::Result() : ScoreMemo::Result(step));
+                  step % 3 == 0 ? ScoreMemo::Result() : ScoreMemo::Result(step), step);
   }
   int found = 0;
   for (std::int32_t step = 1; step <= 20000; ++step) {
     ScoreMemo::Result result;
-    if (memo.find(memo.key_of(std::vector<Pair>{{0, step}}), result)) {
+    if (memo.find(memo.key_of(std::vector<Pair>{{0, step}}), step, result)) {
       ++found;
       EXPECT_EQ(result, step % 3 == 0 ? ScoreMemo::Result() : ScoreMemo::Result(step));
     }

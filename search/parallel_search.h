@@ -10,22 +10,23 @@
 
 namespace bombsight {
 
-// Scores every candidate of the run on all cores and offers each to `table`, whose progress lines
-// go to `out`, strictly in the order the loops produce them; a pending break is taken between
-// candidates. `threads` score in all, the calling thread among them; 0 stands for one per CPU
-// that the process may run on. The search starts where `progress` says, and keeps it up to date.
-// With `share`, only its slice's candidates are scored, as Search says.
+// Scores every candidate of the run on all cores and offers each one that can enter to `table`,
+// whose progress lines go to `out`, strictly in the order the loops produce them; a pending break
+// is taken between chunks of candidates. `threads` score in all, the calling thread among them;
+// 0 stands for one per CPU that the process may run on. A search that ends within a millisecond
+// or so uses the calling thread alone. The search starts where `progress` says, and keeps it up
+// to date. With `share`, only its slice's candidates are scored, as Search says.
 class ParallelSearch {
  public:
-  // Starts the workers and makes the scorers' shared tables; throws std::bad_alloc or
-  // std::system_error when there is no memory or no thread for them, before any candidate.
+  // Makes the scorers' shared tables and the calling thread's scorer; throws std::bad_alloc when
+  // there is no memory for them, before any candidate.
   ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
                  SearchProgress& progress, SliceOfSearch* share = nullptr);
-  // Stops the workers, whichever way the search ended.
+  // Stops the other threads, whichever way the search ended.
   ~ParallelSearch();
 
   // Returns what enumerate_candidates() does, once every candidate before a failed text has been
-  // offered. Once under way it throws what the search thread or a worker ran into, the workers
+  // offered. Once under way it throws what the search thread or another one ran into, the others
   // stopped, and what is on `out` then is what the whole search would have written up to there.
   const ExpressionText* run();
 

@@ -40,6 +40,12 @@ class SearchProgress {
     ++candidates_;
     ++ahead_;
   }
+  // The search took the results of every candidate up to the one the loops stood at in `last`.
+  void took_through(const SearchPoint& last) {
+    candidates_ = last.candidates;
+    anchor_ = last;
+    ahead_ = 0;
+  }
 
   // Once in a while as results are taken and while they are awaited.
   void checkpoint() const {
