@@ -80,8 +80,9 @@ class ScoreMemo {
   std::size_t bucket_words_;  // its version, then its entries
   std::size_t most_buckets_;
   std::array<Generation, most_generations> generations_;
-  std::atomic<int> current_{0};
-  std::atomic<bool> growing_{false};
+  std::atomic<int> current_{0};  // read by every look-up
+  // Written now and then, apart from what every look-up reads.
+  alignas(64) std::atomic<bool> growing_{false};
   // One new entry in sample_every, chosen by its hash, is counted: one counter that every thread
   // bumped for every result would be passed from core to core all the time.
   std::atomic<std::size_t> sampled_entries_{0};

@@ -28,8 +28,9 @@ struct SharedScoring {
   ScoreMemo memo;
   MirrorGuess mirrors;
   // The score of the twentieth row of the ranking of every chunk replayed so far, which all come
-  // before any chunk still to be scored. Written by the search thread as it replays.
-  std::atomic<Score> replayed_last_row{0};
+  // before any chunk still to be scored. Written by the search thread as it replays, read for
+  // every candidate: on a line of its own.
+  alignas(64) std::atomic<Score> replayed_last_row{0};
 };
 
 // Scores chunks of a search on one thread, with a scorer of its own, and notes which candidates
