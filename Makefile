@@ -102,12 +102,13 @@ test-package: needs-test-package package
 # the status line counts candidates, the report's page of each search, then whole searches timed
 # against bombsight-model, the same program scoring cell by cell on one thread; then what a save of a
 # kept search (--state) costs, and the same searches with and without one; then each search cut
-# into four slices against the whole.
+# into four slices against the whole; then each search on 1, 2, 4, ... threads up to every usable
+# CPU.
 # `make bench-build` only builds them, as CI does, so that they keep up with the code they measure.
 bench-build: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench report_bench \
-	  compare_programs bombsight bombsight-model state_bench state_cost slice_cost
+	  compare_programs bombsight bombsight-model state_bench state_cost slice_cost thread_scaling
 
 bench: bench-build
 	./$(BUILD)/bench/scorer_bench
@@ -118,6 +119,7 @@ bench: bench-build
 	./$(BUILD)/bench/state_bench
 	./$(BUILD)/bench/state_cost $(BUILD)/bombsight
 	./$(BUILD)/bench/slice_cost $(BUILD)/bombsight
+	./$(BUILD)/bench/thread_scaling $(BUILD)/bombsight
 
 # Installs bin/bombsight, share/man/man1/bombsight.1, and README.md and LICENSE in
 # share/doc/bombsight under PREFIX: the tarball's tree.

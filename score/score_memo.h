@@ -42,8 +42,20 @@ class ScoreMemo {
   };
   Key key_of(std::span<const Pair> pairs) const;
 
-  // Starts fetching the key's bucket from memory, for a find() a little later.
-  void prefetch(const Key& key) const { __builtin_prefetch(bucket(current(), key.hash)); }
+  // Starts fetching the key's bucket from memory, for a find() a little later, or for a
+  // remember(), which then finds it in this core's cache rather than in another's.
+  void prefetch(const Key& key) const {
+    const char* start = reinterpret_cast<const char*>(bucket(current(), key.hash));
+    for (std::size_t at = 0; at < bucket_words_ * sizeof(Word); at += 64) {
+      __builtin_prefetch(start + at);
+    }
+  }
+  void prefetch_to_write(const Key& key) const {
+    const char* start = reinterpret_cast<const char*>(bucket(current(), key.hash));
+    for (std::size_t at = 0; at < bucket_words_ * sizeof(Word); at += 64) {
+      __builtin_prefetch(start + at, 1);
+    }
+  }
   // Looks up the remembered result of `key` into `result`, for a candidate to be scored against
   // `threshold`: an exact score, or a cut made against a threshold no higher, which then holds
   // for this one too. A cut against a higher threshold says nothing here.

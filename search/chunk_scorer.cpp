@@ -25,15 +25,21 @@ void ChunkScorer::score(const CandidateChunk& chunk, std::vector<BestEntry>& arr
   for (std::size_t first = 0; first < chunk.size(); first += lookahead) {
     const std::size_t end = std::min(chunk.size(), first + lookahead);
     // A result is found again when the candidate's mirror image was remembered, and looked up
-    // once its entry has come from memory.
+    // once its entry has come from memory; so is the entry of a result likely to be remembered.
     for (std::size_t i = first; i < end; ++i) {
       const std::span<const Pair> pairs = chunk.pairs(i);
       mirrors.note_handed_out(pairs);
       std::optional<ScoreMemo::Key>& key = keys_[i - first];
       key.reset();
-      if (mirrors.may_be_remembered(pairs)) {
+      const bool may_be_found = mirrors.may_be_remembered(pairs);
+      looked_up_[i - first] = may_be_found;
+      if (may_be_found || mirrors.mirror_may_come(pairs)) {
         key = memo.key_of(pairs);
-        memo.prefetch(*key);
+        if (may_be_found) {
+          memo.prefetch(*key);
+        } else {
+          memo.prefetch_to_write(*key);
+        }
       }
     }
     for (std::size_t i = first; i < end; ++i) {
@@ -42,7 +48,7 @@ void ChunkScorer::score(const CandidateChunk& chunk, std::vector<BestEntry>& arr
       limit_.threshold.store(beat, std::memory_order_relaxed);
       std::optional<ScoreMemo::Key>& key = keys_[i - first];
       ScoreMemo::Result result;
-      if (!key || !memo.find(*key, beat, result)) {
+      if (!looked_up_[i - first] || !memo.find(*key, beat, result)) {
         const std::int64_t before = scorer_.stats().moves;
         result = scorer_.score(pairs, limit_);
         const std::int64_t moves = scorer_.stats().moves - before;

@@ -71,6 +71,7 @@ class ChunkScorer {
   // scores next.
   BestTable table_{};
   std::array<std::optional<ScoreMemo::Key>, lookahead> keys_;
+  std::array<bool, lookahead> looked_up_{};
 };
 
 }  // namespace bombsight
