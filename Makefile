@@ -4,6 +4,7 @@
 # packages, the Windows zip too, and `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 WINDOWS_BUILD := build-windows
 # A Linux build of the whole-program tests, which run the Windows programs under Wine.
@@ -26,7 +27,7 @@ needs-%:
 # The package installs must not run side by side.
 .NOTPARALLEL:
 
-.PHONY: all run test test-sanitize test-cluster windows test-windows web test-web package \
+.PHONY: all run test test-sanitize test-tsan test-cluster windows test-windows web test-web package \
   test-package bench bench-build install fuzz clean
 
 all: needs-build
@@ -44,6 +45,13 @@ test-sanitize: needs-test-sanitize
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE package
+
+# The tests of the search's threads and of what they share (the tests labelled threads) under
+# ThreadSanitizer.
+test-tsan: needs-test-tsan
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target parallel_search_test score_memo_test
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
 
 # The README's recipes for one search on many machines, word for word, on a real sshd with two
 # accounts and a real one-node Slurm, all started on 127.0.0.1 and stopped again by the test: every
@@ -149,4 +157,4 @@ fuzz: needs-fuzz
 	$(call run_fuzzer,state,4096)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -85,7 +85,8 @@ bool measure(const std::string& program, const Search& search, const std::vector
       limits.arguments = {"--threads", std::to_string(counts[c])};
       const double cpu_before = children_cpu_seconds();
       const auto start = std::chrono::steady_clock::now();
-      const bombsight::ProgramResult result = bombsight::run_program(program, search.dialog, limits);
+      const bombsight::ProgramResult result =
+          bombsight::run_program(program, search.dialog, limits);
       const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
       timings[c].wall.push_back(wall.count());
       timings[c].cpu.push_back(children_cpu_seconds() - cpu_before);
@@ -156,8 +157,8 @@ int main(int argc, char** argv) {
     counts.clear();
     for (int n = 1; n <= cpus; ++n) counts.push_back(n);
   }
-  std::printf("Threads against one, %d usable CPUs, the median of %d runs; load average %s\n",
-              cpus, runs, load_average().c_str());
+  std::printf("Threads against one, %d usable CPUs, the median of %d runs; load average %s\n", cpus,
+              runs, load_average().c_str());
   std::printf("%-40s %7s %9s %9s %9s %10s %10s  %s\n", "search", "threads", "wall s", "CPU s",
               "speed-up", "efficiency", "CPU/one", "output");
   std::vector<Search> searches;

@@ -19,6 +19,7 @@ needs_of() {
     # The report's pages are loaded in headless Chromium and Firefox, driven from Node through
     # puppeteer-core, which npm installs, and read by tidy; the status line is watched on a
     # terminal that tmux resizes.
+    test-tsan) needs_of build ;;
     test | test-sanitize) needs_of build; needs_of browsers; echo parallel:parallel rsync:rsync \
       tidy:tidy tmux:tmux ;;
     browsers) echo chromium:chromium firefox-esr:firefox-esr nodejs:node +npm:npm ;;

@@ -35,15 +35,21 @@ std::uint64_t hash_of(std::span<const std::int32_t> key) {
   return hash;
 }
 
+// A bucket's words are written with release stores after its version turned odd, and read with
+// acquire loads before its version is read again: a reader that reads a word of a write sees the
+// version that write began with, or a later one. (Fences would do the same, but ThreadSanitizer
+// cannot follow them; on x86 both cost nothing more than plain loads and stores.)
+constexpr std::memory_order word_write = std::memory_order_release;
+constexpr std::memory_order word_read = std::memory_order_acquire;
+
 void store_score(std::atomic<std::uint32_t>* at, Score score) {
   const auto bits = static_cast<std::uint64_t>(score);
-  at[0].store(static_cast<std::uint32_t>(bits), std::memory_order_relaxed);
-  at[1].store(static_cast<std::uint32_t>(bits >> 32), std::memory_order_relaxed);
+  at[0].store(static_cast<std::uint32_t>(bits), word_write);
+  at[1].store(static_cast<std::uint32_t>(bits >> 32), word_write);
 }
 
 Score load_score(const std::atomic<std::uint32_t>* at) {
-  const std::uint64_t bits = at[0].load(std::memory_order_relaxed) |
-                             std::uint64_t{at[1].load(std::memory_order_relaxed)} << 32;
+  const std::uint64_t bits = at[0].load(word_read) | std::uint64_t{at[1].load(word_read)} << 32;
   return static_cast<Score>(bits);
 }
 
@@ -85,8 +91,7 @@ ScoreMemo::Key ScoreMemo::key_of(std::span<const Pair> pairs) const {
 
 bool ScoreMemo::same_key(const Word* entry, const Key& key) const {
   for (std::size_t i = 0; i < key_size_; ++i) {
-    if (entry[key_at + i].load(std::memory_order_relaxed) !=
-        static_cast<std::uint32_t>(key.values[i])) {
+    if (entry[key_at + i].load(word_read) != static_cast<std::uint32_t>(key.values[i])) {
       return false;
     }
   }
@@ -96,7 +101,7 @@ bool ScoreMemo::same_key(const Word* entry, const Key& key) const {
 ScoreMemo::Word* ScoreMemo::match(Word* bucket, const Key& key) const {
   for (std::size_t i = 0; i < bucket_entries; ++i) {
     Word* entry = bucket + 1 + i * stride_;
-    if (entry[0].load(std::memory_order_relaxed) != entry_empty && same_key(entry, key)) {
+    if (entry[0].load(word_read) != entry_empty && same_key(entry, key)) {
       return entry;
     }
   }
@@ -109,10 +114,9 @@ bool ScoreMemo::find(const Key& key, Score threshold, Result& result) const {
   if (version % 2 != 0) return false;
   const Word* found = match(home, key);
   if (found == nullptr) return false;
-  const std::uint32_t state = found[0].load(std::memory_order_relaxed);
+  const std::uint32_t state = found[0].load(word_read);
   const Score score = load_score(found + score_at);
   // What was read counts only if no writer came in between.
-  std::atomic_thread_fence(std::memory_order_acquire);
   if (home[0].load(std::memory_order_relaxed) != version) return false;
   if (state == entry_scored) {
     result = score;
@@ -132,7 +136,6 @@ void ScoreMemo::remember(const Key& key, const Result& result, Score threshold) 
                                        std::memory_order_relaxed)) {
     return;
   }
-  std::atomic_thread_fence(std::memory_order_release);
   Word* entry = match(home, key);
   bool fresh = false;
   if (entry == nullptr) {
@@ -140,18 +143,17 @@ void ScoreMemo::remember(const Key& key, const Result& result, Score threshold) 
     entry = home + 1 + ((key.hash >> 60) % bucket_entries) * stride_;
     for (std::size_t i = 0; i < bucket_entries; ++i) {
       Word* candidate = home + 1 + i * stride_;
-      if (candidate[0].load(std::memory_order_relaxed) == entry_empty) {
+      if (candidate[0].load(word_read) == entry_empty) {
         entry = candidate;
         fresh = true;
         break;
       }
     }
     for (std::size_t i = 0; i < key_size_; ++i) {
-      entry[key_at + i].store(static_cast<std::uint32_t>(key.values[i]),
-                              std::memory_order_relaxed);
+      entry[key_at + i].store(static_cast<std::uint32_t>(key.values[i]), word_write);
     }
   }
-  entry[0].store(result ? entry_scored : entry_cut, std::memory_order_relaxed);
+  entry[0].store(result ? entry_scored : entry_cut, word_write);
   store_score(entry + score_at, result.value_or(threshold));
   home[0].store(version + 2, std::memory_order_release);
   if (fresh) note_new_entry(key);
@@ -186,10 +188,7 @@ void ScoreMemo::grow() {
         Word* source = &old.words[b * bucket_words_];
         const std::uint32_t version = source[0].load(std::memory_order_acquire);
         if (version % 2 != 0) continue;
-        for (std::size_t w = 1; w < bucket_words_; ++w) {
-          copy[w] = source[w].load(std::memory_order_relaxed);
-        }
-        std::atomic_thread_fence(std::memory_order_acquire);
+        for (std::size_t w = 1; w < bucket_words_; ++w) copy[w] = source[w].load(word_read);
         if (source[0].load(std::memory_order_relaxed) != version) continue;
         // An entry either stays at its place in its bucket or moves to the same place in the new
         // half, by the next bit of its hash, so no two meet.
@@ -201,8 +200,8 @@ void ScoreMemo::grow() {
             key[k] = static_cast<std::int32_t>(entry[key_at + k]);
           }
           const std::uint64_t hash = hash_of(std::span(key).first(key_size_));
-          Word* target = &next.words[((hash & half) != 0 ? b + half : b) * bucket_words_ + 1 +
-                                     i * stride_];
+          Word* target =
+              &next.words[((hash & half) != 0 ? b + half : b) * bucket_words_ + 1 + i * stride_];
           for (std::size_t w = 0; w < stride_; ++w) {
             target[w].store(entry[w], std::memory_order_relaxed);
           }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "score/score_candidate.h"
@@ -65,6 +67,52 @@ TEST(ScoreMemo, KeepsResultsAsItGrows) {
   }
   // A newer result may take an older one's place, but most survive.
   EXPECT_GT(found, 15000);
+}
+
+TEST(ScoreMemo, ACutHoldsForThresholdsNoLowerThanItsOwn) {
+  ScoreMemo memo(8000, 1);
+  const ScoreMemo::Key key = memo.key_of(std::vector<Pair>{{0, 17}});
+  memo.remember(key, std::nullopt, 500);
+  ScoreMemo::Result result = 1;
+  EXPECT_FALSE(memo.find(key, 499, result));
+  EXPECT_TRUE(memo.find(key, 500, result));
+  EXPECT_EQ(result, std::nullopt);
+  EXPECT_TRUE(memo.find(key, 9000, result));
+  // An exact score holds for every threshold.
+  memo.remember(key, 321, 500);
+  EXPECT_TRUE(memo.find(key, -5, result));
+  EXPECT_EQ(result, 321);
+}
+
+// Threads remember and find at once, while the table grows: whatever is found is what was
+// remembered for that key.
+TEST(ScoreMemo, ThreadsRememberAndFindAtOnce) {
+  ScoreMemo memo(1000003, 2);
+  constexpr int threads = 8;
+  constexpr std::int32_t keys = 40000;
+  auto pairs_of = [](std::int32_t k) { return std::vector<Pair>{{0, 1 + k % 997}, {k, 5}}; };
+  // Exact scores for even keys, cuts against the key itself for odd ones.
+  auto expected = [](std::int32_t k) {
+    return k % 2 == 0 ? ScoreMemo::Result(Score{k} * 1000003) : std::nullopt;
+  };
+  std::atomic<int> wrong{0}, found{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (std::int32_t k = t; k < keys; k += threads) {
+        memo.remember(memo.key_of(pairs_of(k)), expected(k), k);
+        const std::int32_t other = (k * 7 + 3) % keys;
+        ScoreMemo::Result result;
+        if (memo.find(memo.key_of(pairs_of(other)), other, result)) {
+          ++found;
+          if (result != expected(other)) ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(found, 0);
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ ChunkScorer::ChunkScorer(SharedScoring& shared, const RunSetup& run)
 // A candidate that cannot beat either cannot enter the whole ranking, so it is dropped rightly,
 // and one that beats both enters this thread's ranking as it would enter the whole one.
 Score ChunkScorer::threshold() const {
-  return std::max(table_.back().score,
-                  shared_.replayed_last_row.load(std::memory_order_relaxed));
+  return std::max(table_.back().score, shared_.replayed_last_row.load(std::memory_order_relaxed));
 }
 
 void ChunkScorer::score(const CandidateChunk& chunk, std::vector<BestEntry>& arrivals) {

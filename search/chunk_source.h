@@ -47,8 +47,8 @@ class CandidateChunk {
 
 // Where the loops stood after a chunk: what the in-order replay of its results needs.
 struct ChunkEnd {
-  std::uint64_t count = 0;  // candidates the loops handed out in it, every slice's
-  SearchPoint last;         // the point of the last of them, when there is one
+  std::uint64_t count = 0;                 // candidates the loops handed out in it, every slice's
+  SearchPoint last;                        // the point of the last of them, when there is one
   const ExpressionText* failed = nullptr;  // the text that failed after it, ending the loops
 };
 

@@ -47,8 +47,8 @@ class MirrorGuess {
       }
     }
     bool may_hold(std::uint32_t cell) const {
-      return (words_[index(cell) / 64].load(std::memory_order_relaxed) >> (index(cell) % 64) &
-              1) != 0;
+      return (words_[index(cell) / 64].load(std::memory_order_relaxed) >> (index(cell) % 64) & 1) !=
+             0;
     }
 
    private:

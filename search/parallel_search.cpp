@@ -32,47 +32,38 @@ using namespace std::chrono_literals;
 // threads' meetings to cost next to nothing, short enough for the last chunks of a search to end
 // close together and for the break key to be answered at once.
 constexpr Clock::duration chunk_time = 1ms;
-// A thread's first chunk has this many candidates to score; from one chunk to the next the
-// number follows the time measured, growing at most twofold, between the least and the most. A
-// chunk's candidates wait in a buffer of the thread's own, and what it leaves for the replay,
-// however many of them entered its ranking, stays below half a megabyte.
-constexpr std::size_t first_chunk = 64;
-constexpr std::size_t least_chunk = 16;
-constexpr std::size_t most_chunk = 4096;
 // A slice's loops go past the other slices' candidates, about a millisecond of them at most.
 constexpr std::uint64_t most_handed = 1 << 16;
 // Chunks that may be in flight (taken and not yet replayed) for each thread, so that one slow
 // chunk holds no thread up until the others have done this many more.
 constexpr std::size_t chunks_per_thread = 8;
-// A search that ends sooner runs on the calling thread alone: starting a thread takes about a
-// tenth of a millisecond. Then one more starts, and each new one starts two more, so all run a
-// fraction of a millisecond later.
-constexpr Clock::duration share_after = 1ms;
 // While the search thread waits for a chunk, it looks at the break key this often.
 constexpr Clock::duration break_look = 50ms;
 
 // How many candidates a thread's next chunk takes.
 class ChunkSize {
  public:
+  explicit ChunkSize(const SharingPlan& plan) : plan_(plan), size_(plan.first_chunk) {}
   std::size_t next() const { return size_; }
   void measured(std::size_t scored, Clock::duration took) {
     const double each = std::chrono::duration<double>(took).count() / static_cast<double>(scored);
     const double fits = scored == 0 || each <= 0
-                            ? static_cast<double>(most_chunk)
+                            ? static_cast<double>(plan_.most_chunk)
                             : std::chrono::duration<double>(chunk_time).count() / each;
-    size_ = std::clamp(std::min(static_cast<std::size_t>(fits), 2 * size_), least_chunk,
-                       most_chunk);
+    size_ = std::clamp(std::min(static_cast<std::size_t>(fits), 2 * size_), plan_.least_chunk,
+                       plan_.most_chunk);
   }
 
  private:
-  std::size_t size_ = first_chunk;
+  const SharingPlan& plan_;
+  std::size_t size_;
 };
 
 // What a scoring thread keeps for itself.
 struct ScoringThread {
-  ScoringThread(SharedScoring& shared, const RunSetup& run)
-      : scorer(shared, run), chunk(run.generator_count) {
-    chunk.reserve(most_chunk);
+  ScoringThread(SharedScoring& shared, const RunSetup& run, const SharingPlan& plan)
+      : scorer(shared, run), chunk(run.generator_count), size(plan) {
+    chunk.reserve(plan.most_chunk);
   }
   ChunkScorer scorer;
   CandidateChunk chunk;
@@ -104,17 +95,19 @@ struct Slot {
 class ParallelSearch::Impl {
  public:
   Impl(const RunSetup& run, BestTable& table, std::FILE* out, int threads, SearchProgress& progress,
-       SliceOfSearch* share)
-      : run_(run),
+       SliceOfSearch* share, const SharingPlan& plan)
+      : plan_(plan),
+        run_(run),
         table_(table),
         out_(out),
         progress_(progress),
         share_(share),
         shared_(run),
         source_(run, variables, progress.start(), share),
-        window_(chunks_per_thread * static_cast<std::size_t>(threads > 0 ? threads : usable_cpus())),
+        window_(chunks_per_thread *
+                static_cast<std::size_t>(threads > 0 ? threads : usable_cpus())),
         ring_(std::make_unique<Slot[]>(window_)),
-        own_(shared_, run),
+        own_(shared_, run, plan_),
         workers_(window_ / chunks_per_thread - 1),
         worker_scorers_(workers_.size(), nullptr) {
     shared_.replayed_last_row.store(table.back().score);
@@ -135,7 +128,8 @@ class ParallelSearch::Impl {
         }
       }
       // Every chunk that can be taken now is another thread's.
-      head_scored_.wait_for(break_look, [this] { return head().scored.load() || stopping_.load(); });
+      head_scored_.wait_for(break_look,
+                            [this] { return head().scored.load() || stopping_.load(); });
       progress_.checkpoint();
     }
     std::lock_guard lock(source_mutex_);
@@ -198,8 +192,8 @@ class ParallelSearch::Impl {
       // The same offers, in the same order, as the merge of slices makes: every candidate that
       // enters the whole ranking entered its thread's.
       for (const BestEntry& entry : slot.arrivals) {
-        const auto pairs =
-            std::span<const Pair>(entry.pairs).first(static_cast<std::size_t>(run_.generator_count));
+        const auto pairs = std::span<const Pair>(entry.pairs)
+                               .first(static_cast<std::size_t>(run_.generator_count));
         if (record_candidate(table_, pairs, entry.score, entry.index, run_.core_size, out_,
                              arrivals_log(share_))) {
           shared_.replayed_last_row.store(table_.back().score, std::memory_order_relaxed);
@@ -222,7 +216,7 @@ class ParallelSearch::Impl {
   }
 
   void start_sharing_when_due() {
-    if (sharing_ || workers_.empty() || Clock::now() - started_ < share_after) return;
+    if (sharing_ || workers_.empty() || Clock::now() - started_ < plan_.share_after) return;
     sharing_ = true;
     start_worker(0);
   }
@@ -242,7 +236,7 @@ class ParallelSearch::Impl {
     start_worker(2 * w + 2);
     std::unique_ptr<ScoringThread> thread;
     try {
-      thread = std::make_unique<ScoringThread>(shared_, run_);
+      thread = std::make_unique<ScoringThread>(shared_, run_, plan_);
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -286,6 +280,7 @@ class ParallelSearch::Impl {
     }
   }
 
+  const SharingPlan plan_;
   const RunSetup& run_;
   BestTable& table_;
   std::FILE* out_;
@@ -320,8 +315,9 @@ class ParallelSearch::Impl {
 };
 
 ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
-                               SearchProgress& progress, SliceOfSearch* share)
-    : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share)) {}
+                               SearchProgress& progress, SliceOfSearch* share,
+                               const SharingPlan& plan)
+    : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share, plan)) {}
 
 ParallelSearch::~ParallelSearch() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +11,22 @@
 #include "search/slice_of_search.h"
 
 namespace bombsight {
+
+// How a search shares out its work: the tests make it share tiny chunks from the first candidate.
+struct SharingPlan {
+  // A search that ends sooner runs on the calling thread alone: starting a thread takes about a
+  // tenth of a millisecond. Then one more starts, and each new one starts two more, so all run a
+  // fraction of a millisecond later.
+  std::chrono::steady_clock::duration share_after = std::chrono::milliseconds(1);
+  // A thread's first chunk has this many candidates to score; from one chunk to the next the
+  // number follows the time measured, so that a chunk takes about a millisecond, growing at most
+  // twofold, between the least and the most. A chunk's candidates wait in a buffer of the
+  // thread's own, and what it leaves for the replay, however many of them entered its ranking,
+  // stays below half a megabyte.
+  std::size_t first_chunk = 64;
+  std::size_t least_chunk = 16;
+  std::size_t most_chunk = 4096;
+};
 
 // Scores every candidate of the run on all cores and offers each one that can enter to `table`,
 // whose progress lines go to `out`, strictly in the order the loops produce them; a pending break
@@ -21,7 +39,8 @@ class ParallelSearch {
   // Makes the scorers' shared tables and the calling thread's scorer; throws std::bad_alloc when
   // there is no memory for them, before any candidate.
   ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
-                 SearchProgress& progress, SliceOfSearch* share = nullptr);
+                 SearchProgress& progress, SliceOfSearch* share = nullptr,
+                 const SharingPlan& plan = {});
   // Stops the other threads, whichever way the search ended.
   ~ParallelSearch();
 
