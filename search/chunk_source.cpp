@@ -31,21 +31,26 @@ bool ChunkSource::ours(std::uint64_t index) {
 }
 
 bool ChunkSource::next(std::size_t most_scored, std::uint64_t most_handed, CandidateChunk& chunk,
-                       ChunkEnd& end) {
+                       ChunkSpan& span) {
   if (ended_) return false;
   chunk.clear();
-  end = ChunkEnd{};
+  span.count = 0;
+  span.failed = nullptr;
   // Where this chunk starts, should its last point have to be found again.
   const std::optional<SearchPoint> from = point_;
   const Variables start = vars_;
   bool stopped = false;
-  end.failed = loops_.run(
+  span.failed = loops_.run(
       vars_,
       [&](std::span<const Pair> pairs) {
         const std::uint64_t index = handed_++;
-        ++end.count;
+        if (++span.count == 1) {
+          span.first.candidates = handed_;
+          span.first.variables = vars_;
+          std::copy(pairs.begin(), pairs.end(), span.first.pairs.begin());
+        }
         if (ours(index) && can_score(pairs)) chunk.add(pairs, index);
-        if (chunk.size() < most_scored && end.count < most_handed) return true;
+        if (chunk.size() < most_scored && span.count < most_handed) return true;
         // The loops stop right at this candidate, so the variables are its own.
         stopped = true;
         SearchPoint& point = point_.emplace();
@@ -56,15 +61,15 @@ bool ChunkSource::next(std::size_t most_scored, std::uint64_t most_handed, Candi
       },
       from ? &*from : nullptr);
   if (stopped) {
-    end.last = *point_;
+    span.last = *point_;
     return true;
   }
   // The loops ended, or a text failed: the last candidate's point is found by running the chunk's
   // loops once more, which happens once in a search.
   ended_ = true;
-  if (end.count > 0) {
-    point_ = point_after(start, from ? &*from : nullptr, end.count);
-    end.last = *point_;
+  if (span.count > 0) {
+    point_ = point_after(start, from ? &*from : nullptr, span.count);
+    span.last = *point_;
   }
   return true;
 }

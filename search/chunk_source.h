@@ -45,10 +45,12 @@ class CandidateChunk {
   std::vector<std::uint64_t> indices_;
 };
 
-// Where the loops stood after a chunk: what the in-order replay of its results needs.
-struct ChunkEnd {
-  std::uint64_t count = 0;                 // candidates the loops handed out in it, every slice's
-  SearchPoint last;                        // the point of the last of them, when there is one
+// Where the loops stood in a chunk: what the in-order replay of its results needs.
+struct ChunkSpan {
+  std::uint64_t count = 0;  // candidates the loops handed out in it, every slice's
+  // The points of the first and the last of them, when there are any.
+  SearchPoint first;
+  SearchPoint last;
   const ExpressionText* failed = nullptr;  // the text that failed after it, ending the loops
 };
 
@@ -64,11 +66,11 @@ class ChunkSource {
               const SliceOfSearch* share);
 
   // Runs the loops on until `most_scored` candidates are to be scored or `most_handed` have been
-  // handed out, filling `chunk` and `end`. False, and nothing filled, once the loops have ended.
+  // handed out, filling `chunk` and `span`. False, and nothing filled, once the loops have ended.
   // Candidates that cannot score (no generator, or a step of 0) are left out of the chunk: their
   // score of 0 never enters a ranking.
   bool next(std::size_t most_scored, std::uint64_t most_handed, CandidateChunk& chunk,
-            ChunkEnd& end);
+            ChunkSpan& span);
 
   bool ended() const { return ended_; }
   // The variables as the loops have left them.

@@ -72,7 +72,7 @@ struct ScoringThread {
 
 // A chunk taken and not yet replayed: where the loops stood after it, and what scoring it left.
 struct Slot {
-  ChunkEnd end;
+  ChunkSpan span;
   std::vector<BestEntry> arrivals;
   std::exception_ptr failure;  // what taking or scoring it threw
   std::atomic<bool> scored{false};
@@ -151,7 +151,7 @@ class ParallelSearch::Impl {
     Slot& slot = ring_[taken_ % window_];
     chunk = taken_++;
     try {
-      source_.next(thread.size.next(), most_handed, thread.chunk, slot.end);
+      source_.next(thread.size.next(), most_handed, thread.chunk, slot.span);
     } catch (...) {
       // The loops stopped part way through the chunk, so no chunk can follow it.
       slot.failure = std::current_exception();
@@ -190,8 +190,15 @@ class ParallelSearch::Impl {
       Slot& slot = head();
       if (slot.failure) std::rethrow_exception(slot.failure);
       // The same offers, in the same order, as the merge of slices makes: every candidate that
-      // enters the whole ranking entered its thread's.
+      // enters the whole ranking entered its thread's. Each is offered with the candidates
+      // before it taken, as the loops would have them, so that a save at its progress line (a
+      // stop signal's) holds the ranking and the point of the same candidate.
+      const ChunkSpan& span = slot.span;
       for (const BestEntry& entry : slot.arrivals) {
+        if (entry.index >= span.first.candidates) {
+          if (progress_.candidates() < span.first.candidates) progress_.took_through(span.first);
+          progress_.took_before(entry.index);
+        }
         const auto pairs = std::span<const Pair>(entry.pairs)
                                .first(static_cast<std::size_t>(run_.generator_count));
         if (record_candidate(table_, pairs, entry.score, entry.index, run_.core_size, out_,
@@ -199,11 +206,11 @@ class ParallelSearch::Impl {
           shared_.replayed_last_row.store(table_.back().score, std::memory_order_relaxed);
         }
       }
-      if (slot.end.count > 0) {
-        progress_.took_through(slot.end.last);
-        add_candidates_taken(slot.end.count);
+      if (span.count > 0) {
+        progress_.took_through(span.last);
+        add_candidates_taken(span.count);
       }
-      failed_ = slot.end.failed;
+      failed_ = span.failed;
       finished_ = chunk == final_chunk_.load(std::memory_order_relaxed);
       slot.arrivals.clear();
       slot.scored.store(false, std::memory_order_relaxed);

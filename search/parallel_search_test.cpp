@@ -170,6 +170,64 @@ TEST_P(ParallelSearchCase, GoesOnFromAPointAsTheModelDoes) {
   }
 }
 
+// Where the search stands at each of its progress lines: the candidates taken, its point, and the
+// last candidate in its ranking. A stop signal saves the search at a line, and a save holds what
+// these say.
+struct AtLine {
+  std::uint64_t candidates;
+  std::uint64_t point;
+  std::uint64_t latest_ranked;
+  friend bool operator==(const AtLine&, const AtLine&) = default;
+};
+
+struct Watch {
+  const RunSetup* run;
+  const SearchProgress* progress;
+  const BestTable* table;
+  std::vector<AtLine> lines;
+};
+
+std::vector<AtLine> lines_watched(const RunSetup& run, int threads) {
+  variables = {};
+  BestTable table{};
+  SearchProgress progress;
+  Watch watch{&run, &progress, &table, {}};
+  cookie_io_functions_t functions{};
+  functions.write = [](void* cookie, const char*, std::size_t size) -> ssize_t {
+    Watch& w = *static_cast<Watch*>(cookie);
+    std::uint64_t latest = 0;
+    for (const BestEntry& entry : *w.table) {
+      if (entry.score > 0) latest = std::max(latest, entry.index + 1);
+    }
+    const std::optional<SearchPoint> point = w.progress->point(*w.run);
+    w.lines.push_back({w.progress->candidates(), point ? point->candidates : 0, latest});
+    return static_cast<ssize_t>(size);
+  };
+  std::FILE* out = fopencookie(&watch, "w", functions);
+  std::setvbuf(out, nullptr, _IONBF, 0);
+  if (threads == 0) {
+    Search(run, table, out, Search::Scorers::model, 1, &progress).run();
+  } else {
+    ParallelSearch(run, table, out, threads, progress, nullptr, tiny_chunks).run();
+  }
+  std::fclose(out);
+  return watch.lines;
+}
+
+TEST_P(ParallelSearchCase, StandsAtEachProgressLineWhereTheModelStands) {
+  const RunSetup run = setup_of(GetParam().answers);
+  const std::vector<AtLine> model = lines_watched(run, 0);
+  for (const int threads : {1, 4}) {
+    const std::vector<AtLine> got = lines_watched(run, threads);
+    ASSERT_EQ(got.size(), model.size()) << threads;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      EXPECT_EQ(got[i].candidates, model[i].candidates) << threads << " threads, line " << i;
+      EXPECT_EQ(got[i].point, model[i].point) << threads << " threads, line " << i;
+      EXPECT_EQ(got[i].latest_ranked, model[i].latest_ranked) << threads << " threads, line " << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Searches, ParallelSearchCase, testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 

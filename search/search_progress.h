@@ -40,6 +40,12 @@ class SearchProgress {
     ++candidates_;
     ++ahead_;
   }
+  // The search took the results of the candidates before the one numbered `index`, all after
+  // the last one taken.
+  void took_before(std::uint64_t index) {
+    ahead_ += index - candidates_;
+    candidates_ = index;
+  }
   // The search took the results of every candidate up to the one the loops stood at in `last`.
   void took_through(const SearchPoint& last) {
     candidates_ = last.candidates;
