@@ -30,8 +30,10 @@ using namespace std::chrono_literals;
 
 // A chunk's scoring takes about this long: long enough for taking it, replaying it and the
 // threads' meetings to cost next to nothing, short enough for the last chunks of a search to end
-// close together and for the break key to be answered at once.
+// close together and for the break key to be answered at once. The search thread's own take a
+// quarter of that, as the replay waits for them.
 constexpr Clock::duration chunk_time = 1ms;
+constexpr Clock::duration own_chunk_time = chunk_time / 4;
 // A slice's loops go past the other slices' candidates, about a millisecond of them at most.
 constexpr std::uint64_t most_handed = 1 << 16;
 // Chunks that may be in flight (taken and not yet replayed) for each thread, so that one slow
@@ -43,26 +45,29 @@ constexpr Clock::duration break_look = 50ms;
 // How many candidates a thread's next chunk takes.
 class ChunkSize {
  public:
-  explicit ChunkSize(const SharingPlan& plan) : plan_(plan), size_(plan.first_chunk) {}
+  ChunkSize(const SharingPlan& plan, Clock::duration time)
+      : plan_(plan), time_(time), size_(plan.first_chunk) {}
   std::size_t next() const { return size_; }
   void measured(std::size_t scored, Clock::duration took) {
     const double each = std::chrono::duration<double>(took).count() / static_cast<double>(scored);
     const double fits = scored == 0 || each <= 0
                             ? static_cast<double>(plan_.most_chunk)
-                            : std::chrono::duration<double>(chunk_time).count() / each;
+                            : std::chrono::duration<double>(time_).count() / each;
     size_ = std::clamp(std::min(static_cast<std::size_t>(fits), 2 * size_), plan_.least_chunk,
                        plan_.most_chunk);
   }
 
  private:
   const SharingPlan& plan_;
+  Clock::duration time_;
   std::size_t size_;
 };
 
 // What a scoring thread keeps for itself.
 struct ScoringThread {
-  ScoringThread(SharedScoring& shared, const RunSetup& run, const SharingPlan& plan)
-      : scorer(shared, run), chunk(run.generator_count), size(plan) {
+  ScoringThread(SharedScoring& shared, const RunSetup& run, const SharingPlan& plan,
+                Clock::duration chunk_time)
+      : scorer(shared, run), chunk(run.generator_count), size(plan, chunk_time) {
     chunk.reserve(plan.most_chunk);
   }
   ChunkScorer scorer;
@@ -107,7 +112,7 @@ class ParallelSearch::Impl {
         window_(chunks_per_thread *
                 static_cast<std::size_t>(threads > 0 ? threads : usable_cpus())),
         ring_(std::make_unique<Slot[]>(window_)),
-        own_(shared_, run, plan_),
+        own_(shared_, run, plan_, own_chunk_time),
         workers_(window_ / chunks_per_thread - 1),
         worker_scorers_(workers_.size(), nullptr) {
     shared_.replayed_last_row.store(table.back().score);
@@ -122,7 +127,9 @@ class ParallelSearch::Impl {
       start_sharing_when_due();
       if (!own_broken_) {
         std::uint64_t chunk = 0;
-        if (take(own_, chunk) == Taken::chunk) {
+        // The search thread leaves half the window to the others, so that it is free to replay
+        // their chunks before they run out of room.
+        if (take(own_, chunk, window_ / 2) == Taken::chunk) {
           own_broken_ = !score(own_, chunk);
           continue;
         }
@@ -142,12 +149,13 @@ class ParallelSearch::Impl {
 
   Slot& head() { return ring_[replayed_.load(std::memory_order_relaxed) % window_]; }
 
-  Taken take(ScoringThread& thread, std::uint64_t& chunk) {
+  // Takes the next chunk if fewer than `in_flight` are.
+  Taken take(ScoringThread& thread, std::uint64_t& chunk, std::size_t in_flight) {
     std::lock_guard lock(source_mutex_);
     if (source_.ended() || source_broken_ || stopping_.load(std::memory_order_relaxed)) {
       return Taken::over;
     }
-    if (taken_ - replayed_.load(std::memory_order_acquire) >= window_) return Taken::full;
+    if (taken_ - replayed_.load(std::memory_order_acquire) >= in_flight) return Taken::full;
     Slot& slot = ring_[taken_ % window_];
     chunk = taken_++;
     try {
@@ -243,7 +251,7 @@ class ParallelSearch::Impl {
     start_worker(2 * w + 2);
     std::unique_ptr<ScoringThread> thread;
     try {
-      thread = std::make_unique<ScoringThread>(shared_, run_, plan_);
+      thread = std::make_unique<ScoringThread>(shared_, run_, plan_, chunk_time);
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -255,7 +263,7 @@ class ParallelSearch::Impl {
     for (bool scoring = true; scoring && !stopping_.load(std::memory_order_relaxed);) {
       const std::uint64_t seen = replayed_.load();
       std::uint64_t chunk = 0;
-      switch (take(*thread, chunk)) {
+      switch (take(*thread, chunk, window_)) {
         case Taken::over:
           scoring = false;
           break;
