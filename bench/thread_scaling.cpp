@@ -7,7 +7,10 @@
 // than with fewer threads (by more than a tenth), CPU time within 1.2 times one thread's, and, for
 // a search of a second or more on one thread, a speed-up of 0.8 times the threads on all of them.
 // The load average is printed before and after: on a shared machine the wall times are only as
-// good as the machine is quiet.
+// good as the machine is quiet. A last row runs as many one-thread searches at once as there are
+// CPUs: the CPU time each of them takes against one alone is what a busy machine itself does to
+// CPU time (shared caches, the clock of a chip whose every core runs), which the threads cannot
+// do better than.
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/workloads.h"
@@ -110,6 +114,28 @@ bool measure(const std::string& program, const Search& search, const std::vector
                 counts[c], wall, cpu, speed_up, 100 * speed_up / counts[c], cpu / cpu_one,
                 timings[c].same ? "identical" : "DIFFERENT", slower ? "  slower than fewer" : "");
   }
+  // The machine's own share: `most` one-thread runs at once.
+  std::vector<double> together_cpu, together_wall;
+  for (int run = 0; run < runs; ++run) {
+    const double cpu_before = children_cpu_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> at_once;
+    for (int i = 0; i < counts.back(); ++i) {
+      at_once.emplace_back([&] {
+        bombsight::ProgramLimits limits;
+        limits.timeout_seconds = 3600;
+        limits.arguments = {"--threads", "1"};
+        bombsight::run_program(program, search.dialog, limits);
+      });
+    }
+    for (std::thread& t : at_once) t.join();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    together_wall.push_back(wall.count());
+    together_cpu.push_back((children_cpu_seconds() - cpu_before) / counts.back());
+  }
+  std::printf("%-40s %3d x 1 %9.3f %9.3f %9s %10s %9.2fx  (one-thread runs at once)\n", "",
+              counts.back(), median(together_wall), median(together_cpu), "", "",
+              median(together_cpu) / cpu_one);
   const int most = counts.back();
   const double speed_up = wall_one / median(timings.back().wall);
   std::printf("%-40s never slower: %s; CPU within 1.2x: %s", "", never_slower ? "yes" : "no",
