@@ -1,7 +1,8 @@
 # A thin wrapper over CMake: `make run` builds and starts bombsight, `make test` runs the tests,
 # `make windows` cross-builds bombsight.exe and `make test-windows` tests it under Wine, `make web`
-# builds the page and `make test-web` tests it in Chromium and Firefox, `make package` makes the
-# packages, the Windows zip too, and `make test-package` checks them.
+# builds the page and `make test-web` tests it in Chromium and Firefox, `make screenshots` takes
+# the README's pictures again, `make package` makes the packages, the Windows zip too, and
+# `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 TSAN_BUILD := build-tsan
@@ -27,8 +28,8 @@ needs-%:
 # The package installs must not run side by side.
 .NOTPARALLEL:
 
-.PHONY: all run test test-sanitize test-tsan test-cluster windows test-windows web test-web package \
-  test-package bench bench-build install fuzz clean
+.PHONY: all run test test-sanitize test-tsan test-cluster windows test-windows web test-web \
+  screenshots package test-package bench bench-build install fuzz clean
 
 all: needs-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -92,6 +93,13 @@ web: needs-web
 test-web: needs-test-web all web
 	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/browser/node_modules node tests/web_page_test.mjs \
 	  $(WEB_BUILD)/bombsight.html $(BUILD)/bombsight $(WEB_BUILD)/test
+
+# The screenshots of doc/ that the README shows, taken anew in headless Chromium from this build's
+# report and page, and beside them doc/screenshots.txt, the digest of what drew each, which
+# `make test` holds them to.
+screenshots: needs-test-web all web
+	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/browser/node_modules node doc/screenshots.mjs make \
+	  $(BUILD)/bombsight $(WEB_BUILD)/bombsight.html
 
 # The Debian package and the tarball, made by CPack in $(BUILD), and the Windows zip, made from
 # the Windows build and put beside them; the tarball and the zip carry the page.

@@ -9,7 +9,7 @@ namespace bombsight {
 // How a run ended. Every end of the program but one by a signal is one of these, and end_run()
 // ends the program in one place with it.
 enum class RunEnd {
-  answered,          // --help or --version answered, no dialog: status 0
+  answered,          // --help or --version answered, no dialog, or --count: status 0
   bad_command_line,  // an option or value that cannot be read, no dialog: status 2
   completed,         // every candidate tried and the ranking printed: status 0
   player_quit,       // "q", end of input or a NUL answer at the break prompt: status 0

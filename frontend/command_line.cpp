@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "text/numbers.h"
 
@@ -51,6 +53,11 @@ constexpr std::array options{
              line.threads = *threads;
              return std::string();
            }},
+    Option{0, "count", "", false, "count the dialog's candidates without scoring them, and exit",
+           [](CommandLine& line, std::string_view) {
+             line.count_only = true;
+             return std::string();
+           }},
     Option{0, "slice", "K/N", false, "score only the Kth of N shares of the candidates",
            [](CommandLine& line, std::string_view value) {
              const std::size_t slash = value.find('/');
@@ -86,17 +93,69 @@ constexpr std::array options{
            }},
 };
 
-// Why the options cannot go together; empty if they can.
-std::string conflict_of(const CommandLine& line, const std::vector<std::string_view>& operands) {
+// Why the options cannot go together; empty if they can. `operands` are the arguments that are
+// no option, which only --merge takes.
+std::string conflict_of(const CommandLine& line, std::size_t operands) {
+  if (line.count_only) {
+    // A count scores nothing, so it has no ranking to keep, report or merge.
+    if (line.action == CommandLine::Action::merge) {
+      return "options '--count' and '--merge' cannot go together";
+    }
+    if (line.state_file) return "options '--count' and '--state' cannot go together";
+    if (line.report_file) return "options '--count' and '--report' cannot go together";
+  }
   if (line.action == CommandLine::Action::merge) {
     if (line.slice) return "options '--merge' and '--slice' cannot go together";
     if (line.state_file) return "options '--merge' and '--state' cannot go together";
     if (line.threads != 0) return "options '--merge' and '--threads' cannot go together";
-    if (operands.empty()) return "option '--merge' needs the slices' state files";
-  } else if (!operands.empty()) {
-    return "unexpected argument '" + std::string(operands.front()) + "'";
+    if (operands == 0) return "option '--merge' needs the slices' state files";
   }
   return "";
+}
+
+// The edits that turn `from` into `to`, one character put in, left out, changed, or two
+// neighbours swapped (optimal string alignment distance).
+std::size_t edits_between(std::string_view from, std::string_view to) {
+  std::vector<std::vector<std::size_t>> d(from.size() + 1, std::vector<std::size_t>(to.size() + 1));
+  for (std::size_t i = 0; i <= from.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= to.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= from.size(); ++i) {
+    for (std::size_t j = 1; j <= to.size(); ++j) {
+      const std::size_t changed = from[i - 1] == to[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + changed});
+      if (i > 1 && j > 1 && from[i - 1] == to[j - 2] && from[i - 2] == to[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[from.size()][to.size()];
+}
+
+// "did you mean '--threads'?" for the long options nearest to `name`, a word that is none: those
+// it begins, as an option cut short, or else those a slip of the fingers away (one edit in a
+// name of four letters, two in a longer one); empty when none is that near.
+std::string nearest_options_hint(std::string_view name) {
+  std::vector<std::string_view> nearest;
+  std::size_t fewest = 3;
+  for (const Option& option : options) {
+    const std::size_t allowed = option.long_name.size() <= 4 ? 1 : 2;
+    const std::size_t edits = !name.empty() && option.long_name.starts_with(name)
+                                  ? 0
+                                  : edits_between(name, option.long_name);
+    if (edits > allowed || edits > fewest) continue;
+    if (edits < fewest) {
+      fewest = edits;
+      nearest.clear();
+    }
+    nearest.push_back(option.long_name);
+  }
+  if (nearest.empty()) return "";
+  std::string hint = "did you mean ";
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    if (i > 0) hint += i + 1 == nearest.size() ? " or " : ", ";
+    hint += "'--" + std::string(nearest[i]) + "'";
+  }
+  return hint + "?";
 }
 
 const Option* find_long(std::string_view name) {
@@ -133,13 +192,13 @@ std::string quoted(std::string_view text) {
 
 ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments) {
   ParsedCommandLine parsed;
-  std::vector<std::string_view> operands;
+  std::vector<std::size_t> operands;  // their places among the arguments
   bool options_ended = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const std::string_view argument = arguments[at];
     // "--" ends the options, as in every GNU tool: a file named "-x" can still be merged.
     if (options_ended) {
-      operands.push_back(argument);
+      operands.push_back(at);
       continue;
     }
     if (argument == "--") {
@@ -159,6 +218,7 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
       if (equals != std::string_view::npos) value = body.substr(equals + 1);
       if (option == nullptr) {
         parsed.error = "unrecognized option " + quoted(name);
+        parsed.hint = nearest_options_hint(body.substr(0, equals));
         return parsed;
       }
     } else if (argument.size() == 2 && argument[0] == '-' && argument[1] != '-') {
@@ -169,10 +229,11 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
         return parsed;
       }
     } else {
-      operands.push_back(argument);
+      operands.push_back(at);
       continue;
     }
 
+    parsed.option_words.push_back(argument);
     if (option->value_name.empty() || option->takes_operands) {
       if (value) {
         parsed.error = "option " + quoted(name) + " takes no value";
@@ -184,6 +245,7 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
         return parsed;
       }
       value = arguments[++at];
+      parsed.option_words.push_back(*value);
     }
     if (option->value_name == "FILE" && value->empty()) {
       parsed.error = "option " + quoted(name) + " needs a file name";
@@ -197,9 +259,19 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
       parsed.options.action == CommandLine::Action::version) {
     return parsed;
   }
-  parsed.error = conflict_of(parsed.options, operands);
+  if (parsed.options.action != CommandLine::Action::merge && !operands.empty()) {
+    const std::string_view stray = arguments[operands.front()];
+    parsed.error = "unexpected argument " + quoted(stray);
+    parsed.stray_argument = stray;
+    // A long option written with one dash, "-threads".
+    if (stray.size() > 2 && stray[0] == '-' && stray[1] != '-') {
+      parsed.hint = nearest_options_hint(stray.substr(1));
+    }
+    return parsed;
+  }
+  parsed.error = conflict_of(parsed.options, operands.size());
   if (parsed.error.empty()) {
-    parsed.options.merge_files.assign(operands.begin(), operands.end());
+    for (const std::size_t at : operands) parsed.options.merge_files.emplace_back(arguments[at]);
   }
   return parsed;
 }

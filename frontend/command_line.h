@@ -20,12 +20,21 @@ struct CommandLine {
   std::optional<std::string> state_file;
   std::optional<std::string> report_file;
   std::vector<std::string> merge_files;
+  // --count: the dialog and the loops, no scoring; the number of candidates instead of a search.
+  bool count_only = false;
 };
 
 // The command line, or why it could not be read.
 struct ParsedCommandLine {
   CommandLine options;
   std::string error;  // empty when the command line was understood
+  // What the player may have meant, said after the error: the nearest option to one that is
+  // unknown. Empty when nothing comes near.
+  std::string hint;
+  // The first argument that is neither an option nor its value, when that is what the error is
+  // about (it may name the file of answers), and the arguments that are options and their values.
+  std::optional<std::string_view> stray_argument;
+  std::vector<std::string_view> option_words;
 };
 
 // Reads the arguments after the program's name, GNU style: "--name VALUE" and "--name=VALUE" for

@@ -152,12 +152,96 @@ TEST(CommandLine, NamesWhatItCannotRead) {
   }
 }
 
+TEST(CommandLine, ReadsCountAndWhatItCannotGoWith) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--count"}, ""},
+      {{"--count", "--slice", "3/4"}, ""},
+      {{"--threads=2", "--count"}, ""},
+      {{"--count", "--state", "s"}, "options '--count' and '--state' cannot go together"},
+      {{"--report", "r.html", "--count"}, "options '--count' and '--report' cannot go together"},
+      {{"--count", "--merge", "s1"}, "options '--count' and '--merge' cannot go together"},
+      {{"--count=yes"}, "option '--count' takes no value"},
+      {{"--count", "--help"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedCommandLine parsed = parse(c.arguments);
+    EXPECT_EQ(parsed.error, c.error);
+    if (parsed.error.empty() && parsed.options.action == CommandLine::Action::run) {
+      EXPECT_TRUE(parsed.options.count_only);
+    }
+  }
+}
+
+// An unknown long option is answered with the nearest ones: those it begins, or those a slip of
+// the fingers away; a word far from all of them gets no guess.
+TEST(CommandLine, SuggestsTheNearestOption) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char* hint;
+  } cases[] = {
+      {{"--thread", "2"}, "did you mean '--threads'?"},
+      {{"--thread=2"}, "did you mean '--threads'?"},
+      {{"--treads=2"}, "did you mean '--threads'?"},
+      {{"--Threads=2"}, "did you mean '--threads'?"},
+      {{"--reprot", "r.html"}, "did you mean '--report'?"},
+      {{"--sate", "s"}, "did you mean '--state'?"},
+      {{"--slices", "1/2"}, "did you mean '--slice'?"},
+      {{"--hlep"}, "did you mean '--help'?"},
+      {{"--vers"}, "did you mean '--version'?"},
+      {{"--counts"}, "did you mean '--count'?"},
+      {{"--s"}, "did you mean '--slice' or '--state'?"},
+      {{"--st"}, "did you mean '--state'?"},
+      {{"--merger", "s1"}, "did you mean '--merge'?"},
+      // A long option written with one dash is no option at all.
+      {{"-threads", "2"}, "did you mean '--threads'?"},
+      {{"-count"}, "did you mean '--count'?"},
+      {{"--frobnicate"}, ""},
+      {{"--hex"}, ""},
+      {{"--core-size=8000"}, ""},
+      {{"-hV"}, ""},
+      {{"run.txt"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.arguments[0]));
+    const ParsedCommandLine parsed = parse(c.arguments);
+    EXPECT_NE(parsed.error, "");
+    EXPECT_EQ(parsed.hint, c.hint);
+  }
+}
+
+// The first argument that is no option, when the command line is refused for it, and the options
+// beside it, for the command that the player may have meant.
+TEST(CommandLine, KeepsTheStrayArgumentAndTheOptions) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    std::optional<std::string_view> stray;
+    std::vector<std::string_view> option_words;
+  } cases[] = {
+      {{"run.txt"}, "run.txt", {}},
+      {{"--threads", "2", "run.txt", "best.txt"}, "run.txt", {"--threads", "2"}},
+      {{"--slice=1/2", "--", "run.txt"}, "run.txt", {"--slice=1/2"}},
+      {{"--state", "run.txt"}, std::nullopt, {"--state", "run.txt"}},
+      {{"--merge", "s1"}, std::nullopt, {"--merge"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedCommandLine parsed = parse(c.arguments);
+    EXPECT_EQ(parsed.stray_argument, c.stray);
+    EXPECT_EQ(parsed.option_words, c.option_words);
+  }
+}
+
 TEST(CommandLine, UsageListsEveryOption) {
   const std::string usage = usage_text();
   EXPECT_TRUE(usage.starts_with("Usage: bombsight [OPTION]...\n"));
   for (const char* line : {"  -h, --help            show this help and exit\n",
                            "  -V, --version         show the version and exit\n",
                            "      --threads N       score on N threads",
+                           "      --count           count the dialog's candidates without scoring",
                            "      --state FILE      keep the search's state in FILE",
                            "      --report FILE     write a page with a picture of every",
                            "      --slice K/N       score only the Kth of N shares",

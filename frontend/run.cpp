@@ -10,10 +10,12 @@
 #include "console/output.h"
 #include "console/status_line.h"
 #include "console/stop_hook.h"
+#include "frontend/count_option.h"
 #include "frontend/dialog.h"
 #include "frontend/interrupt_prompt.h"
 #include "frontend/merge_option.h"
 #include "frontend/state_option.h"
+#include "frontend/stray_argument.h"
 #include "search/search.h"
 #include "search/slice.h"
 
@@ -74,6 +76,7 @@ RunOutcome Run::steps() {
   if (options_.action == CommandLine::Action::merge) return merge();
   if (const std::optional<RunOutcome> refused = open_state()) return *refused;
   if (const std::optional<RunOutcome> refused = ask()) return *refused;
+  if (options_.count_only) return count_candidates_of(setup_, options_.slice);
   set_up();
   if (const std::optional<RunOutcome> failed = search()) return *failed;
   return rank();
@@ -83,7 +86,11 @@ RunOutcome Run::steps() {
 // any dialog.
 std::optional<RunOutcome> Run::answer_options() {
   if (!command_line_.error.empty()) {
-    return RunOutcome::with_text(RunEnd::bad_command_line, command_line_.error);
+    // What the player may have meant comes after what is wrong.
+    const std::string hint =
+        command_line_.hint.empty() ? stray_argument_hint(command_line_) : command_line_.hint;
+    return RunOutcome::with_text(RunEnd::bad_command_line,
+                                 command_line_.error + (hint.empty() ? "" : "; " + hint));
   }
   switch (options_.action) {
     case CommandLine::Action::help:

@@ -15,4 +15,13 @@ std::optional<std::uint64_t> count_candidates(const CandidateLoops& loops, Varia
   return counted;
 }
 
+CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars) {
+  CandidateCount count;
+  count.failed = loops.run(vars, [&](std::span<const Pair>) {
+    ++count.candidates;
+    return true;
+  });
+  return count;
+}
+
 }  // namespace bombsight

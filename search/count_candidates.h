@@ -19,6 +19,14 @@ using CountGoOn = std::function<bool(std::uint64_t counted)>;
 std::optional<std::uint64_t> count_candidates(const CandidateLoops& loops, Variables vars,
                                               const CountGoOn& go_on);
 
+// Every candidate that `loops` produce when run without scoring from `vars`, however long that
+// takes, and the text that failed, if one did: the loops end there, as the search would.
+struct CandidateCount {
+  std::uint64_t candidates = 0;  // before the failure, if there was one
+  const ExpressionText* failed = nullptr;
+};
+CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars);
+
 // How many candidates go by between two questions to `go_on`: a thousandth of a second or so.
 inline constexpr std::uint64_t count_question_interval = 1 << 15;
 

@@ -176,8 +176,9 @@ ReadState read_state(TextLines& lines, const ArrivalSink& sink) {
   }
   if (!version || *version < 1) return refused("is corrupted (line 2: no version)");
   if (*version > state_format_version) {
-    return refused("was saved by a newer bombsight (state format " + std::to_string(*version) +
-                   "; this one reads format " + std::to_string(state_format_version) + ")");
+    // In the file's own word: its second line says "version".
+    return refused("was saved by a newer bombsight (state version " + std::to_string(*version) +
+                   "; this one reads versions up to " + std::to_string(state_format_version) + ")");
   }
   if (*version == 3) {
     return read_state_log(lines, crc32(version_line, crc32(title)), sink);

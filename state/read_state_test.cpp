@@ -145,8 +145,7 @@ TEST(StateText, SaysWhatIsWrong) {
       {"#!/bin/sh\necho hello\n", "is not a bombsight state"},
       {"bombsight state\nversion 1\nsearch running\n", "is truncated"},
       {checksummed(complete, 4),
-       "was saved by a newer bombsight (state format 4; this one reads "
-       "format 3)"},
+       "was saved by a newer bombsight (state version 4; this one reads versions up to 3)"},
       {checksummed(complete, 0), "is corrupted (line 2: no version)"},
       {"bombsight state\nversion x\n", "is corrupted (line 2: no version)"},
       {with_byte(checksummed(complete), -3, 'X'), "is corrupted (line 6: a damaged checksum)"},

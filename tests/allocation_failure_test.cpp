@@ -41,9 +41,10 @@ void run_and_check(const std::string& dialog, const ProgramResult& undisturbed,
   }
 }
 
-// How many allocations the run makes undisturbed.
-long count_allocations(const std::string& dialog) {
-  const std::string file = testing::TempDir() + "allocations";
+// How many allocations the run makes undisturbed. The file is the case's own: CTest runs the
+// cases side by side, and one must not read, or remove, another's count.
+long count_allocations(const std::string& name, const std::string& dialog) {
+  const std::string file = testing::TempDir() + "allocations_" + name;
   ProgramLimits limits;
   limits.environment = {preload, "COUNT_ALLOCATIONS_TO=" + file};
   run_program(BOMBSIGHT_BINARY, dialog, limits);
@@ -68,7 +69,7 @@ TEST_P(EveryAllocation, FailsCleanly) {
   const Case& c = GetParam();
   const ProgramResult undisturbed = run_program(BOMBSIGHT_BINARY, c.dialog);
   ASSERT_EQ(undisturbed.status, 0);
-  const long allocations = count_allocations(c.dialog);
+  const long allocations = count_allocations(c.name, c.dialog);
   ASSERT_GT(allocations, 0) << "the failing allocator was not preloaded";
   // The threads make the count vary a little from run to run.
   const long last = allocations + allocations / 10 + 10;

@@ -150,13 +150,14 @@ for node in node1 node2; do
 done
 
 # --- The recipes, as the README writes them.
-# The code lines of the section, without their indentation; a line "$ ..." begins a command, and
-# the code lines after it continue it.
+# The command lines of the section, without their indentation; a line "$ ..." begins a command,
+# and a backslash at a line's end continues it on the next. The lines under a command that it
+# prints are no part of it.
 mapfile -t lines < <(awk '
   /^## / { inside = ($0 == "## One search on many machines") }
-  inside && /^    \$ / { command = 1 }
-  inside && !/^    / { command = 0 }
-  inside && command && /^    / { sub(/^ +/, ""); print }' "$readme")
+  !inside { next }
+  /^    \$ / || (continued && /^    /) { continued = /\\$/; sub(/^ +/, ""); print; next }
+  { continued = 0 }' "$readme")
 commands=()
 for line in "${lines[@]}"; do
   if [[ $line == '$ '* ]]; then commands+=("${line#\$ }"); else commands[-1]+=$'\n'"$line"; fi
@@ -224,8 +225,10 @@ new_search() {
   if (($# > 0)); then printf '%s' "$1" >run.txt; else eval "$write_dialog"; fi
 }
 
-# A search of a few seconds a slice, for slices killed on their way.
-longer=$'\n\na=1,a<401,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n'
+# A search of seconds a slice even on one thread of a fast machine, for slices killed on their
+# way: a batch system may give a slice a single CPU, and a slice that ends before its cancel comes
+# would make the test fail.
+longer=$'\n\na=1,a<2001,a=a+1\nb=0,b<8000,b=b+1000\nc=2,c<500,c=c+3\n\n'
 
 ssh_recipes() {
   local start=$SECONDS

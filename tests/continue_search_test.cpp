@@ -378,7 +378,7 @@ TEST_F(StateTest, RefusesWhatItCannotContinue) {
       {good.substr(0, good.size() - 1), "is truncated"},
       {good.substr(0, good.size() / 2), "is truncated"},
       {changed, "is corrupted (its checksum does not match what it holds)"},
-      {newer, "was saved by a newer bombsight (state format 7; this one reads format 3)"},
+      {newer, "was saved by a newer bombsight (state version 7; this one reads versions up to 3)"},
   };
   for (const Case& c : cases) {
     const std::string bad = file("bad.state");

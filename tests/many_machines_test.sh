@@ -8,12 +8,14 @@ set -euo pipefail
 
 readme=$1
 man_page=$2
-# The section's command lines ("$ ..." and the code lines that continue one) and its PATH line.
+# The section's command lines ("$ ..." and the lines that a backslash at the end continues it on)
+# and its PATH line; not what the commands print under them.
 mapfile -t lines < <(awk '
   /^## / { inside = ($0 == "## One search on many machines") }
-  inside && /^    \$ / { command = 1 }
-  inside && !/^    / { command = 0 }
-  inside && /^    / && (command || /^    export PATH=/) { sub(/^ +/, ""); print }' "$readme")
+  !inside { next }
+  /^    \$ / || (continued && /^    /) { continued = /\\$/; sub(/^ +/, ""); print; next }
+  { continued = 0 }
+  /^    export PATH=/ { sub(/^ +/, ""); print }' "$readme")
 if ((${#lines[@]} < 5)); then
   echo "FAILED: the README's section shows no commands" >&2
   exit 1

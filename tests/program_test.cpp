@@ -177,6 +177,18 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
       {{"--version"}, 0, "bombsight 1.0.0\n", ""},
       {{"-V"}, 0, "bombsight 1.0.0\n", ""},
       {{"--bogus"}, 2, "", "bombsight: unrecognized option '--bogus'\n" + try_help},
+      {{"--thread", "2"},
+       2,
+       "",
+       "bombsight: unrecognized option '--thread'; did you mean '--threads'?\n" + try_help},
+      {{"-state", "run.state"},
+       2,
+       "",
+       "bombsight: unexpected argument '-state'; did you mean '--state'?\n" + try_help},
+      {{"--count", "--state", "run.state"},
+       2,
+       "",
+       "bombsight: options '--count' and '--state' cannot go together\n" + try_help},
       {{"-x"}, 2, "", "bombsight: invalid option '-x'\n" + try_help},
       {{"run.txt"}, 2, "", "bombsight: unexpected argument 'run.txt'\n" + try_help},
       {{"--threads"}, 2, "", "bombsight: option '--threads' needs a value\n" + try_help},
@@ -206,6 +218,126 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
       EXPECT_EQ(result.out, "");
     }
   }
+}
+
+// A file named where no argument is taken is pointed to where it is read: answers to standard
+// input, a kept search to --state, with the options given beside it.
+TEST(Program, PointsAStrayFileWhereItIsRead) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "bombsight_program_stray_file";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string answers = (folder / "run.txt").string();
+  const std::string state = (folder / "run.state").string();
+  write_file(answers, "\n\n3044\n\n");
+  ProgramLimits keep;
+  keep.arguments = {"--state", state};
+  ASSERT_EQ(run_program(BOMBSIGHT_BINARY, "\n\n3044\n\n", keep).status, 0);
+  // On Windows, as a Command Prompt and PowerShell both take it.
+  const auto reading = [&](const std::string& command) {
+    return on_wine ? "to read the answers from it: type " + answers + " | " + command
+                   : "to read the answers from it: " + command + " < " + answers;
+  };
+  const std::string missing = (folder / "missing.txt").string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{answers}, "unexpected argument '" + answers + "'; " + reading("bombsight")},
+      {{"--threads", "2", answers, "best.txt"},
+       "unexpected argument '" + answers + "'; " + reading("bombsight --threads 2")},
+      {{state},
+       "unexpected argument '" + state +
+           "'; to go on with the search kept in it: bombsight --state " + state},
+      {{missing}, "unexpected argument '" + missing + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    ProgramLimits limits;
+    limits.arguments = c.arguments;
+    const ProgramResult result = run_program(BOMBSIGHT_BINARY, "", limits);
+    EXPECT_EQ(result.err, "bombsight: " + c.err + "\nTry 'bombsight --help'.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 2);
+  }
+  EXPECT_EQ(remove_folder(folder), std::error_code());
+}
+
+// --count runs the dialog and the loops, and says how many candidates the search would try: the
+// Speed table's searches, counted by hand as the products of their loops' lengths.
+TEST(Program, CountsTheCandidatesOfASearch) {
+  const struct {
+    const char* name;
+    const char* dialog;
+    const char* line;
+  } cases[] = {
+      {"W1", "\n\nc=1,c<8000,c=c+1\n\n", "7,999 candidates\n"},
+      {"W2", "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n", "19,980 candidates\n"},
+      {"W3", "55440\n100\nc=1,c<8000,c=c+1\n\n", "7,999 candidates\n"},
+      {"W4", "800\n10\na=1,a<800,a=a+1\nb=1,b<800,b=b+1\na\n\n", "638,401 candidates\n"},
+      {"M1", "\n\na=1,a<8000,a=a+50\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\n",
+       "204,800 candidates\n"},
+      {"M2", "800\n20\na=1,a<800,a=a+5\nb=0,b<800,b=b+25\nc=2,c<800,c=c+5\n\n",
+       "819,200 candidates\n"},
+      {"M3",
+       "\n\na=1,a<8000,a=a+500\nb=50,b<8000,b=b+2500\nc=2,c<8000,c=c+500\nd=50,d<8000,d=d+2500\n"
+       "e=3,e<8000,e=e+1000\n\n",
+       "32,768 candidates\n"},
+      {"M4",
+       "800\n10\na=1,a<800,a=a+67\nb=0,b<800,b=b+100\nc=2,c<800,c=c+67\nd=0,d<800,d=d+100\n"
+       "e=3,e<800,e=e+197\n\n",
+       "46,080 candidates\n"},
+      {"M5",
+       "800\n10\na=371,a<430,a=a+2\nb=0,b<800,b=b+160\nc=381,c<420,c=c+2\nd=80,d<800,d=d+160\n"
+       "e=391,e<410,e=e+6\n\n",
+       "60,000 candidates\n"},
+      {"M6",
+       "\n\na=1,a<8000,a=a+1000\nb=50,b<1000,b=b+37\nc=2,c<8000,c=c+1000\nd=50,d<8000,d=d+2500\n"
+       "e=3,e<8000,e=e+1000\n\n",
+       "53,248 candidates\n"},
+      {"no bomber", "\n\n\n", "1 candidate\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramLimits limits;
+    limits.arguments = {"--count"};
+    const ProgramResult result = run_program(BOMBSIGHT_BINARY, c.dialog, limits);
+    // Where the search would begin, after the dialog's last prompt.
+    EXPECT_TRUE(result.out.ends_with(": " + std::string(c.line))) << result.out;
+    EXPECT_EQ(result.out.find(hit_break), std::string::npos);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+// With --slice, the count is the whole search's and the slice's share of it: the shares of all the
+// slices make up the whole.
+TEST(Program, CountsTheShareOfEachSlice) {
+  const std::string w2 = "\n\na=1,a<1000,a=a+1\nb=200,b<8000,b=b+400\na\n\n";
+  const char* lines[] = {
+      "19,980 candidates, 5,004 of them in slice 1/4\n",
+      "19,980 candidates, 4,992 of them in slice 2/4\n",
+      "19,980 candidates, 4,992 of them in slice 3/4\n",
+      "19,980 candidates, 4,992 of them in slice 4/4\n",
+  };
+  for (int k = 1; k <= 4; ++k) {
+    ProgramLimits limits;
+    limits.arguments = {"--slice", std::to_string(k) + "/4", "--count"};
+    const ProgramResult result = run_program(BOMBSIGHT_BINARY, w2, limits);
+    EXPECT_TRUE(result.out.ends_with(": " + std::string(lines[k - 1]))) << result.out;
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+// The count ends where the search would: an expression that fails is said as the search says it.
+TEST(Program, CountEndsAtAFailingExpression) {
+  ProgramLimits limits;
+  limits.arguments = {"--count"};
+  const ProgramResult result =
+      run_program(BOMBSIGHT_BINARY, transcript("faulty_step_after_first_pass", "in"), limits);
+  EXPECT_EQ(result.err, transcript("faulty_step_after_first_pass", "err"));
+  EXPECT_EQ(result.out.find(hit_break), std::string::npos);
+  EXPECT_EQ(result.status, 1);
 }
 
 // `text` as UTF-16, little or big end first, with its byte-order mark: what Windows PowerShell 5
