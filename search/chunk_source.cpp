@@ -1,7 +1,6 @@
 #include "search/chunk_source.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "search/slice.h"
 
@@ -68,30 +67,10 @@ bool ChunkSource::next(std::size_t most_scored, std::uint64_t most_handed, Candi
   // loops once more, which happens once in a search.
   ended_ = true;
   if (span.count > 0) {
-    point_ = point_after(start, from ? &*from : nullptr, span.count);
+    point_ = point_after(loops_, start, from ? &*from : nullptr, span.count);
     span.last = *point_;
   }
   return true;
-}
-
-SearchPoint ChunkSource::point_after(const Variables& start, const SearchPoint* from,
-                                     std::uint64_t count) const {
-  Variables vars = start;
-  SearchPoint point;
-  std::uint64_t left = count;
-  [[maybe_unused]] const ExpressionText* failed = loops_.run(
-      vars,
-      [&](std::span<const Pair> pairs) {
-        if (--left > 0) return true;
-        point.variables = vars;
-        std::copy(pairs.begin(), pairs.end(), point.pairs.begin());
-        return false;
-      },
-      from);
-  // The loops went past these candidates once already, and they run the same way again.
-  assert(failed == nullptr && left == 0);
-  point.candidates = handed_;
-  return point;
 }
 
 }  // namespace bombsight

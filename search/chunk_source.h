@@ -79,8 +79,6 @@ class ChunkSource {
  private:
   // Whether the candidate `index` is the slice's; asked in order, so once a block.
   bool ours(std::uint64_t index);
-  SearchPoint point_after(const Variables& start, const SearchPoint* from,
-                          std::uint64_t count) const;
 
   const CandidateLoops loops_;
   Variables vars_;

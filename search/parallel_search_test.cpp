@@ -141,27 +141,12 @@ TEST_P(ParallelSearchCase, ASliceDoesWhatTheModelsSliceDoes) {
   }
 }
 
-// Where the loops stand after the search's first `count` candidates.
-SearchPoint point_after(const RunSetup& run, std::uint64_t count) {
-  Variables vars{};
-  SearchPoint point;
-  std::uint64_t seen = 0;
-  CandidateLoops(run).run(vars, [&](std::span<const Pair> pairs) {
-    if (++seen < count) return true;
-    point.variables = vars;
-    std::copy(pairs.begin(), pairs.end(), point.pairs.begin());
-    return false;
-  });
-  point.candidates = count;
-  return point;
-}
-
 TEST_P(ParallelSearchCase, GoesOnFromAPointAsTheModelDoes) {
   const RunSetup run = setup_of(GetParam().answers);
   const Outcome whole = search(run, 0, std::nullopt, std::nullopt, {});
   for (const std::uint64_t count : {std::uint64_t{1}, whole.candidates / 3, whole.candidates}) {
     if (count == 0 || count > whole.candidates) continue;
-    const SearchPoint from = point_after(run, count);
+    const SearchPoint from = point_after(CandidateLoops(run), {}, nullptr, count);
     const Outcome model = search(run, 0, from, std::nullopt, {});
     for (const int threads : {1, 4}) {
       expect_same(search(run, threads, from, std::nullopt, tiny_chunks), model,
