@@ -4,8 +4,9 @@
 // the median wall time and CPU time (the program's own, from getrusage), the speed-up and the
 // efficiency against one thread, the CPU time against one thread's, and whether the output is
 // one thread's byte for byte. Then, for each search, whether it holds the aims: never slower
-// than with fewer threads (by more than a tenth), CPU time within 1.2 times one thread's, and, for
-// a search of a second or more on one thread, a speed-up of 0.8 times the threads on all of them.
+// than with fewer threads (by more than a tenth, and a millisecond), CPU time within 1.2 times
+// one thread's, and, for a search of a second or more on one thread, a speed-up of 0.8 times the
+// threads on all of them. A search of a few milliseconds runs more often, up to 25 times.
 // The load average is printed before and after: on a shared machine the wall times are only as
 // good as the machine is quiet. A last row runs as many one-thread searches at once as there are
 // CPUs: the CPU time each of them takes against one alone is what a busy machine itself does to
@@ -42,6 +43,8 @@ constexpr Search long_searches[] = {
     {"L2 a shared step, 6.4 million", "\n\na=1,a<8000,a=a+1\nb=0,b<8000,b=b+10\na\n\n"},
     {"L3 a shared step on 55440 cells", "55440\n\na=1,a<55440,a=a+3\nb=0,b<55440,b=b+1000\na\n\n"},
 };
+
+constexpr int most_runs = 25;
 
 struct Timing {
   std::vector<double> wall, cpu;
@@ -82,7 +85,9 @@ bool measure(const std::string& program, const Search& search, const std::vector
              int runs) {
   std::vector<Timing> timings(counts.size());
   std::string first_output;
-  for (int run = 0; run < runs; ++run) {
+  // A search of a few milliseconds is mostly the program's start, whose time wanders by a
+  // millisecond: more runs, up to about a second of them.
+  for (int run = 0; run < runs || (run < most_runs && run * timings[0].wall[0] < 1); ++run) {
     for (std::size_t c = 0; c < counts.size(); ++c) {
       bombsight::ProgramLimits limits;
       limits.timeout_seconds = 3600;
@@ -105,12 +110,12 @@ bool measure(const std::string& program, const Search& search, const std::vector
   for (std::size_t c = 0; c < counts.size(); ++c) {
     const double wall = median(timings[c].wall), cpu = median(timings[c].cpu);
     const double speed_up = wall_one / wall;
-    const bool slower = wall > 1.1 * fastest_before;
+    const bool slower = wall > 1.1 * fastest_before && wall > fastest_before + 0.001;
     never_slower = never_slower && !slower;
     cpu_within = cpu_within && cpu <= 1.2 * cpu_one;
     fastest_before = std::min(fastest_before, wall);
     all_same = all_same && timings[c].same;
-    std::printf("%-40s %7d %9.3f %9.3f %8.2fx %9.0f%% %9.2fx  %s%s\n", c == 0 ? search.name : "",
+    std::printf("%-40s %7d %9.4f %9.4f %8.2fx %9.0f%% %9.2fx  %s%s\n", c == 0 ? search.name : "",
                 counts[c], wall, cpu, speed_up, 100 * speed_up / counts[c], cpu / cpu_one,
                 timings[c].same ? "identical" : "DIFFERENT", slower ? "  slower than fewer" : "");
   }
@@ -133,7 +138,7 @@ bool measure(const std::string& program, const Search& search, const std::vector
     together_wall.push_back(wall.count());
     together_cpu.push_back((children_cpu_seconds() - cpu_before) / counts.back());
   }
-  std::printf("%-40s %3d x 1 %9.3f %9.3f %9s %10s %9.2fx  (one-thread runs at once)\n", "",
+  std::printf("%-40s %3d x 1 %9.4f %9.4f %9s %10s %9.2fx  (one-thread runs at once)\n", "",
               counts.back(), median(together_wall), median(together_cpu), "", "",
               median(together_cpu) / cpu_one);
   const int most = counts.back();
