@@ -36,9 +36,13 @@ constexpr Clock::duration chunk_time = 1ms;
 constexpr Clock::duration own_chunk_time = chunk_time / 4;
 // A slice's loops go past the other slices' candidates, about a millisecond of them at most.
 constexpr std::uint64_t most_handed = 1 << 16;
-// Chunks that may be in flight (taken and not yet replayed) for each thread, so that one slow
-// chunk holds no thread up until the others have done this many more.
-constexpr std::size_t chunks_per_thread = 8;
+// Chunks that may be in flight (taken and not yet replayed) for each thread, so that a slow chunk,
+// or a search thread that the system has put aside for some milliseconds, holds no thread up
+// until the others have done this many more. Their arrivals wait for the replay as well, at most
+// this many a thread (1.5 MB), and a chunk being scored adds at most its candidates: a chunk's
+// arrivals are usually none or a few, but where every candidate beats the last, all of them are.
+constexpr std::size_t chunks_per_thread = 64;
+constexpr std::size_t arrivals_per_thread = 16384;
 // While the search thread waits for a chunk, it looks at the break key this often.
 constexpr Clock::duration break_look = 50ms;
 
@@ -114,7 +118,8 @@ class ParallelSearch::Impl {
         ring_(std::make_unique<Slot[]>(window_)),
         own_(shared_, run, plan_, own_chunk_time),
         workers_(window_ / chunks_per_thread - 1),
-        worker_scorers_(workers_.size(), nullptr) {
+        worker_scorers_(workers_.size(), nullptr),
+        arrivals_allowed_(arrivals_per_thread * (workers_.size() + 1)) {
     shared_.replayed_last_row.store(table.back().score);
   }
 
@@ -149,13 +154,16 @@ class ParallelSearch::Impl {
 
   Slot& head() { return ring_[replayed_.load(std::memory_order_relaxed) % window_]; }
 
-  // Takes the next chunk if fewer than `in_flight` are.
+  // Takes the next chunk if fewer than `in_flight` are, and not too many arrivals wait.
   Taken take(ScoringThread& thread, std::uint64_t& chunk, std::size_t in_flight) {
     std::lock_guard lock(source_mutex_);
     if (source_.ended() || source_broken_ || stopping_.load(std::memory_order_relaxed)) {
       return Taken::over;
     }
-    if (taken_ - replayed_.load(std::memory_order_acquire) >= in_flight) return Taken::full;
+    if (taken_ - replayed_.load(std::memory_order_acquire) >= in_flight ||
+        arrivals_waiting_.load(std::memory_order_relaxed) >= arrivals_allowed_) {
+      return Taken::full;
+    }
     Slot& slot = ring_[taken_ % window_];
     chunk = taken_++;
     try {
@@ -183,6 +191,7 @@ class ParallelSearch::Impl {
       thread.size.measured(thread.chunk.size(), Clock::now() - start);
     }
     const bool scored = !slot.failure;
+    arrivals_waiting_.fetch_add(slot.arrivals.size(), std::memory_order_relaxed);
     slot.scored.store(true);
     head_scored_.ring();
     return scored;
@@ -220,6 +229,7 @@ class ParallelSearch::Impl {
       }
       failed_ = span.failed;
       finished_ = chunk == final_chunk_.load(std::memory_order_relaxed);
+      arrivals_waiting_.fetch_sub(slot.arrivals.size(), std::memory_order_relaxed);
       slot.arrivals.clear();
       slot.scored.store(false, std::memory_order_relaxed);
       replayed_.store(chunk + 1);
@@ -327,6 +337,8 @@ class ParallelSearch::Impl {
   std::vector<std::thread> workers_;
   std::mutex scorers_mutex_;
   std::vector<ChunkScorer*> worker_scorers_;
+  const std::size_t arrivals_allowed_;
+  std::atomic<std::size_t> arrivals_waiting_{0};  // in chunks scored and not yet replayed
 };
 
 ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
