@@ -14,9 +14,9 @@ namespace bombsight {
 
 // How a search shares out its work: the tests make it share tiny chunks from the first candidate.
 struct SharingPlan {
-  // A search that ends sooner runs on the calling thread alone: starting a thread takes about a
-  // tenth of a millisecond. Then one more starts, and each new one starts two more, so all run a
-  // fraction of a millisecond later.
+  // A search that ends sooner runs on the calling thread alone: starting a thread takes a tenth of
+  // a millisecond or more. Then one more starts, and each new one starts two more, so all run a
+  // few milliseconds later.
   std::chrono::steady_clock::duration share_after = std::chrono::milliseconds(1);
   // A thread's first chunk has this many candidates to score; from one chunk to the next the
   // number follows the time measured, so that a chunk takes about a millisecond, growing at most
