@@ -32,6 +32,10 @@ void install_break_hook(BreakHandler handler) {
   catch_break_key();
 }
 
+bool break_key_pending() {
+  return break_pressed.load(std::memory_order_relaxed) && installed_handler != nullptr;
+}
+
 void take_pending_break() {
   take_pending_stop();
   if (!break_pressed.load(std::memory_order_relaxed) || in_handler || installed_handler == nullptr)

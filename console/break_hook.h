@@ -10,6 +10,9 @@ using BreakHandler = int (*)();
 // only raises a flag; the handler runs on the run's own thread at the next take_pending_break().
 void install_break_hook(BreakHandler handler);
 
+// Whether the break key was pressed since the handler last ran, the handler installed.
+bool break_key_pending();
+
 // Runs the handler if the break key was pressed since the handler last ran, and throws
 // RunStopped (RunEnd::player_quit) if it answers 0. Does nothing inside the handler itself: a
 // break pressed while the handler waits for its answer is dropped.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // What sets one platform's console apart from another's: platform_console_posix.cpp and
 // platform_console_windows.cpp.
@@ -8,6 +10,10 @@ namespace bombsight {
 
 // Readies standard input and output before the program writes its first line.
 void open_console();
+
+// The arguments after the program's name, as the player typed them, in the bytes the program holds
+// names in: as they come on POSIX systems, in UTF-8 from the UTF-16 command line on Windows.
+std::vector<std::string> program_arguments(int argc, char** argv);
 
 // Reads a character of `in` as getc() does, except that a read cut short by the break key is not
 // taken for the end of input: it reads on.

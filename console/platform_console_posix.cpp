@@ -9,6 +9,12 @@ namespace bombsight {
 // programs end.
 void open_console() {}
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int a = 1; a < argc; ++a) arguments.emplace_back(argv[a]);
+  return arguments;
+}
+
 int read_char(std::FILE* in) { return std::getc(in); }
 
 bool output_reader_gone() { return false; }

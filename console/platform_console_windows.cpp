@@ -1,9 +1,15 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <string>
+#include <string_view>
 
 #include "console/break_hook_platform.h"
 #include "console/platform_console.h"
+#include "console/windows_text.h"
 
 namespace bombsight {
 namespace {
@@ -31,6 +37,42 @@ void open_console() {
   // Lines end in CR LF, as every Windows console program's do. Input stays in text mode too, so a
   // CR LF reads as a line feed and Ctrl-Z at the start of a line ends the input, as usual here.
   _setmode(_fileno(stdout), _O_TEXT);
+}
+
+std::wstring utf16_of(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+std::string utf8_of(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::string narrow(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), size,
+                                                                  nullptr, 0, nullptr, nullptr)),
+                     '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), static_cast<int>(narrow.size()),
+                      nullptr, nullptr);
+  return narrow;
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  // The C library's argv holds the arguments in the ANSI code page, which loses the letters
+  // beyond it and turns others into letters of another name.
+  int count = 0;
+  wchar_t** const words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (words == nullptr) {
+    for (int a = 1; a < argc; ++a) arguments.emplace_back(argv[a]);
+    return arguments;
+  }
+  for (int a = 1; a < count; ++a) arguments.push_back(utf8_of(words[a]));
+  LocalFree(words);
+  return arguments;
 }
 
 int read_char(std::FILE* in) {

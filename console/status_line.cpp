@@ -89,13 +89,15 @@ void resume_status_line() {
 }
 
 StatusLineGap::StatusLineGap(std::FILE* out, std::string_view text) {
-  // Only the terminal needs the gap: output to a file or a pipe does not meet the line.
-  if (!opened.load(std::memory_order_relaxed) || out != stdout || !output_is_terminal) return;
+  // Only the terminal needs the gap: output to a file or a pipe does not meet the line. Standard
+  // error is the line's own terminal.
+  const bool on_terminal = (out == stdout && output_is_terminal) || out == stderr;
+  if (!opened.load(std::memory_order_relaxed) || !on_terminal) return;
   mutex.lock();
   holds_ = true;
   redraw_ = shown;
   erase();
-  if (!text.empty()) at_line_start = text.back() == '\n';
+  if (out == stdout && !text.empty()) at_line_start = text.back() == '\n';
 }
 
 StatusLineGap::~StatusLineGap() {

@@ -29,7 +29,9 @@ void resume_status_line();
 
 // Keeps the status line off the terminal while `text` is written to `out`, from its construction
 // to its end, then draws it again below what was written. Writes to a terminal standard output
-// must be flushed before it ends, so that the line is never drawn before what they wrote.
+// must be flushed before it ends, so that the line is never drawn before what they wrote; a line
+// written to standard error, which is the status line's terminal, starts where the status line
+// did.
 class StatusLineGap {
  public:
   StatusLineGap(std::FILE* out, std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "console/leftover_files.h"
 #include "console/status_line.h"
 #include "console/stop_hook_platform.h"
 
@@ -25,6 +26,15 @@ void note_stop_signal(int signal) {
 void install_stop_hook(StopHandler handler) {
   installed_handler = handler;
   catch_stop_signals();
+}
+
+bool stop_signal_pending() {
+  return pending_signal.load(std::memory_order_relaxed) != 0 && installed_handler != nullptr;
+}
+
+void end_by_stop_signal(int signal) {
+  remove_leftover_files();
+  end_as_signal(signal);
 }
 
 void take_pending_stop() {

@@ -15,9 +15,18 @@ void install_stop_hook(StopHandler handler);
 // Runs the handler if a stop signal has come.
 void take_pending_stop();
 
-// Ends the program as `signal` would have ended it had it not been caught: on POSIX systems by the
-// signal itself (a shell sees status 128 + its number), on Windows with the exit code of a program
-// whose console went away.
+// Whether a stop signal has come that has not been taken yet.
+bool stop_signal_pending();
+
+// Ends the program as `signal` would have ended it had it not been caught, once the leftover files
+// (leftover_files.h) are gone: on POSIX systems by the signal itself (a shell sees status 128 + its
+// number), on Windows with the exit code of a program whose console went away.
 [[noreturn]] void end_by_stop_signal(int signal);
+
+// From the program's start: a signal that ends it while no hook has taken it over (the break key
+// during the dialog or the first save, a stop signal before the search or in a run that keeps no
+// state) removes the leftover files first, then ends the program as it would have. A signal
+// ignored when the program started stays ignored.
+void catch_ending_signals();
 
 }  // namespace bombsight

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "console/leftover_files.h"
 #include "console/stop_hook.h"
 #include "console/stop_hook_platform.h"
 
@@ -32,7 +33,31 @@ extern "C" void on_stop_signal(int signal) {
   if (pthread_equal(pthread_self(), run_thread) == 0) pthread_kill(run_thread, signal);
 }
 
+// No hook has taken the signal over: it ends the program, once the run's files are gone.
+extern "C" void on_ending_signal(int signal) {
+  remove_leftover_files();
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  // Blocked until the handler returns, and then fatal.
+  raise(signal);
+}
+
 }  // namespace
+
+void catch_ending_signals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before = {};
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+void remove_leftover(const char* name) { unlink(name); }
 
 void catch_stop_signals() {
   run_thread = pthread_self();
@@ -46,7 +71,7 @@ void catch_stop_signals() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
-void end_by_stop_signal(int signal) {
+void end_as_signal(int signal) {
   std::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);

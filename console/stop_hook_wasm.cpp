@@ -8,6 +8,11 @@ namespace bombsight {
 // No signals reach a page's worker: the page ends it, and nothing of it needs keeping.
 void catch_stop_signals() {}
 
-void end_by_stop_signal(int signal) { std::_Exit(128 + signal); }
+void end_as_signal(int signal) { std::_Exit(128 + signal); }
+
+void catch_ending_signals() {}
+
+// A page's worker writes no file.
+void remove_leftover(const char*) {}
 
 }  // namespace bombsight

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "console/leftover_files.h"
 #include "console/stop_hook.h"
 #include "console/stop_hook_platform.h"
 
@@ -20,11 +21,22 @@ BOOL WINAPI on_console_event(DWORD event) {
   return TRUE;
 }
 
+// Called before the system's own handler, which ends the program, while no hook of the run's has
+// taken the event: the break key during the dialog, a closed window before the search.
+BOOL WINAPI on_ending_event(DWORD) {
+  remove_leftover_files();
+  return FALSE;
+}
+
 }  // namespace
+
+void catch_ending_signals() { SetConsoleCtrlHandler(on_ending_event, TRUE); }
+
+void remove_leftover(const wchar_t* name) { DeleteFileW(name); }
 
 void catch_stop_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
-void end_by_stop_signal(int) {
+void end_as_signal(int) {
   // What the system's own handler ends a program with when its console goes away.
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }

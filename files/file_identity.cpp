@@ -1,23 +1,30 @@
 #include "files/file_identity.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "files/file_identity_platform.h"
 #include "files/file_target.h"
 
 namespace bombsight {
 
-bool same_file(const std::string& a, const std::string& b) {
-  const auto first = identity_of(a);
-  const auto second = identity_of(b);
-  if (first || second) return first == second;
-  // Neither is there yet: where their links end, spelled out in full.
-  std::error_code error_a;
-  std::error_code error_b;
-  const auto place_a = std::filesystem::weakly_canonical(resolve_target(a).path, error_a);
-  const auto place_b = std::filesystem::weakly_canonical(resolve_target(b).path, error_b);
-  return !error_a && !error_b && place_a == place_b;
+FilePlace place_of(const std::string& name) {
+  FilePlace place;
+  place.file = identity_of(name);
+  // Where the links end: the place a new file of this name would take.
+  const FileTarget target = resolve_target(name);
+  const FolderAndName split = folder_and_name(target.path.empty() ? name : target.path);
+  place.folder = identity_of(split.folder);
+  place.name = split.name;
+  place.path = split.full;
+  return place;
+}
+
+bool same_place(const FilePlace& a, const FilePlace& b) {
+  if (a.file || b.file) return a.file == b.file;
+  if (a.folder || b.folder) return a.folder == b.folder && same_name(a.name, b.name);
+  return same_name(a.path, b.path);
+}
+
+bool same_place(const std::string& a, const std::string& b) {
+  return same_place(place_of(a), place_of(b));
 }
 
 }  // namespace bombsight

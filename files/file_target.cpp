@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/native_path.h"
+
 namespace bombsight {
 
 FileTarget resolve_target(const std::string& path) {
@@ -13,13 +15,13 @@ FileTarget resolve_target(const std::string& path) {
   // A stream is written into by the name given: the system's own links to one, such as
   // /dev/stdout's to /proc/self/fd/1 and on to a pipe, lead nowhere as names.
   std::error_code followed;
-  const fs::file_type type = fs::status(path, followed).type();
+  const fs::file_type type = fs::status(native_path(path), followed).type();
   if (!followed && (type == fs::file_type::fifo || type == fs::file_type::character)) {
     target.path = path;
     target.kind = FileTarget::Kind::stream;
     return target;
   }
-  fs::path at = path;
+  fs::path at = native_path(path);
   // The systems' own limit on the links of one name: a loop is an error, not a hang.
   for (int links = 0;; ++links) {
     std::error_code error;
@@ -29,7 +31,7 @@ FileTarget resolve_target(const std::string& path) {
       return target;
     }
     if (status.type() != fs::file_type::symlink) {
-      target.path = at.string();
+      target.path = name_of(at);
       switch (status.type()) {
         case fs::file_type::not_found:
           target.kind = FileTarget::Kind::missing;

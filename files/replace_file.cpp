@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/native_path.h"
 #include "files/replace_file_platform.h"
 
 namespace bombsight {
@@ -38,7 +39,7 @@ std::string check_whole_file_writable(const std::string& path, Streams streams) 
   if (target.kind == FileTarget::Kind::stream) return check_stream_writable(target.path);
   // In the C library's words, the same on every platform.
   std::error_code error;
-  std::filesystem::path folder = std::filesystem::path(target.path).parent_path();
+  std::filesystem::path folder = native_path(target.path).parent_path();
   if (folder.empty()) folder = ".";
   if (!std::filesystem::is_directory(folder, error)) return std::strerror(ENOENT);
   // A name of its own, so that another run's save in progress is never touched.
@@ -47,6 +48,7 @@ std::string check_whole_file_writable(const std::string& path, Streams streams) 
   if (std::string why = create_temporary_beside(target.path, temporary, file); !why.empty()) {
     return why;
   }
+  const LeftoverFile leftover(native_path(temporary));
   close_file(file);
   remove_file(temporary);
   return "";
@@ -67,6 +69,7 @@ WholeFileWriter::WholeFileWriter(const std::string& path) {
   if (!error_.empty()) return;
   target_ = target.path;
   error_ = create_temporary_beside(target_, temporary_, file_);
+  if (error_.empty()) leftover_.emplace(native_path(temporary_));
 }
 
 WholeFileWriter::~WholeFileWriter() { abandon(); }
@@ -76,6 +79,7 @@ void WholeFileWriter::abandon() {
   file_ = -1;
   if (!temporary_.empty()) remove_file(temporary_);
   temporary_.clear();
+  leftover_.reset();
 }
 
 std::string WholeFileWriter::write(std::string_view bytes) {
@@ -95,6 +99,7 @@ std::string WholeFileWriter::commit() {
     return error_;
   }
   temporary_.clear();
+  leftover_.reset();
   // Nothing more goes through this writer.
   error_ = "the file is written already";
   return "";

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/leftover_files.h"
 #include "files/file_target.h"
 
 namespace bombsight {
@@ -19,9 +21,10 @@ std::string check_whole_file_writable(const std::string& path, Streams streams);
 
 // Writes `contents` to `path` whole or not at all: its links are followed, and the file they end
 // at (or `path` itself) is replaced through a temporary file beside it, flushed to the disk, then
-// renamed over it. A crash at any moment leaves the old file or the new one, never a torn one. A
-// stream, if `streams` allows, is written into. Returns why it failed, having removed the
-// temporary file, or an empty string.
+// renamed over it. A crash at any moment leaves the old file or the new one, never a torn one; a
+// signal that ends the program removes the temporary file too. A stream, if `streams` allows, is
+// written into: a FIFO once a reader has opened it, or never if the break key or a stop signal
+// comes first. Returns why it failed, having removed the temporary file, or an empty string.
 std::string write_whole_file(const std::string& path, std::string_view contents,
                              Streams streams = Streams::refuse);
 
@@ -44,6 +47,7 @@ class WholeFileWriter {
 
   std::string target_;
   std::string temporary_;
+  std::optional<LeftoverFile> leftover_;  // the temporary file, while it is there
   std::intptr_t file_ = -1;
   std::string error_;
 };

@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "console/break_hook.h"
+#include "console/stop_hook.h"
 #include "files/replace_file_platform.h"
 
 namespace bombsight {
@@ -73,8 +76,22 @@ std::string rename_over(const std::string& from, const std::string& to) {
 void remove_file(const std::string& path) { unlink(path.c_str()); }
 
 std::string write_into_stream(const std::string& path, std::string_view bytes) {
-  const int fd = retrying([&] { return open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
-  if (fd < 0) return error_text();
+  // Opened without waiting: a FIFO that nobody reads yet would hold the program in open() for as
+  // long as nobody comes, deaf to the break key, whose signal restarts the call.
+  int fd;
+  while ((fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)) < 0) {
+    if (errno == EINTR) continue;
+    if (errno != ENXIO) return error_text();
+    if (break_key_pending() || stop_signal_pending()) return "nothing came to read it";
+    const timespec a_while{0, 50'000'000};
+    nanosleep(&a_while, nullptr);
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const std::string why = error_text();
+    close(fd);
+    return why;
+  }
   std::string why = write_all(fd, bytes);
   if (close(fd) != 0 && errno != EINTR && why.empty()) why = error_text();
   return why;

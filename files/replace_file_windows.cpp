@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "console/windows_text.h"
+#include "files/native_path.h"
 #include "files/replace_file_platform.h"
 
 namespace bombsight {
@@ -14,39 +17,40 @@ std::string last_error_text() { return system_error_text(GetLastError()); }
 HANDLE handle_of(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
 
 HANDLE open_for_writing(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(native_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
 
 std::string system_error_text(unsigned long error) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                        text[length - 1] == ' ' || text[length - 1] == '.')) {
+  wchar_t text[512];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, sizeof text / sizeof *text, nullptr);
+  while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' ||
+                        text[length - 1] == L' ' || text[length - 1] == L'.')) {
     --length;
   }
   if (length == 0) return "error " + std::to_string(error);
-  return std::string(text, length);
+  return utf8_of(std::wstring_view(text, length));
 }
 
 std::string create_temporary_beside(const std::string& target, std::string& temporary,
                                     NativeFile& file) {
-  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
-  const std::string folder = parent.empty() ? std::string(1, '.') : parent.string();
-  // Creates the file, of a name no other file in the folder has.
-  char name[MAX_PATH + 1];
-  if (GetTempFileNameA(folder.c_str(), "bst", 0, name) == 0) return last_error_text();
-  const HANDLE handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::filesystem::path parent = native_path(target).parent_path();
+  const std::wstring folder = parent.empty() ? std::wstring(1, L'.') : parent.native();
+  // Creates the file, of a name no other file in the folder has. It may be removed while open: a
+  // signal that ends the program meanwhile takes it away (leftover_files.h).
+  wchar_t name[MAX_PATH + 1];
+  if (GetTempFileNameW(folder.c_str(), L"bst", 0, name) == 0) return last_error_text();
+  const HANDLE handle = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const std::string why = last_error_text();
-    DeleteFileA(name);
+    DeleteFileW(name);
     return why;
   }
-  temporary = name;
+  temporary = name_of(name);
   file = reinterpret_cast<NativeFile>(handle);
   return "";
 }
@@ -76,13 +80,14 @@ std::string flush_and_close(NativeFile file) {
 void close_file(NativeFile file) { CloseHandle(handle_of(file)); }
 
 std::string rename_over(const std::string& from, const std::string& to) {
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(native_path(from).c_str(), native_path(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return last_error_text();
   }
   return "";
 }
 
-void remove_file(const std::string& path) { DeleteFileA(path.c_str()); }
+void remove_file(const std::string& path) { DeleteFileW(native_path(path).c_str()); }
 
 std::string write_into_stream(const std::string& path, std::string_view bytes) {
   const HANDLE handle = open_for_writing(path);

@@ -6,31 +6,24 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/file_target.h"
 #include "files/run_lock.h"
 
 namespace bombsight {
-namespace {
 
-// The lock held, and its file removed when the program ends: removed while still locked, so that a
-// run that opened it meanwhile sees, once it has the lock, that its file is no longer the one
-// named, and takes the lock again on a new one.
-struct HeldLock {
-  int fd = -1;
-  std::string path;
-  ~HeldLock() {
-    if (fd < 0) return;
-    unlink(path.c_str());
-    close(fd);
-  }
-};
+std::string lock_path_for(const std::string& path) { return resolve_target(path).path + ".lock"; }
 
-HeldLock held;
+// Removed while still locked, so that a run that opened it meanwhile sees, once it has the lock,
+// that its file is no longer the one named, and takes the lock again on a new one.
+RunLock::~RunLock() {
+  if (handle_ < 0) return;
+  unlink(path_.c_str());
+  close(static_cast<int>(handle_));
+}
 
-}  // namespace
-
-LockTaken lock_for_run(const std::string& path, std::string& error) {
+LockTaken RunLock::take(const std::string& path, std::string& error) {
   const std::string lock = lock_path_for(path);
-  if (held.fd >= 0) return held.path == lock ? LockTaken::yes : LockTaken::failed;
+  if (handle_ >= 0) return path_ == lock ? LockTaken::yes : LockTaken::failed;
   for (;;) {
     const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -53,8 +46,9 @@ LockTaken lock_for_run(const std::string& path, std::string& error) {
     struct stat named {};
     if (fstat(fd, &opened) == 0 && stat(lock.c_str(), &named) == 0 &&
         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-      held.fd = fd;
-      held.path = lock;
+      handle_ = fd;
+      path_ = lock;
+      leftover_.emplace(path_);
       return LockTaken::yes;
     }
     close(fd);

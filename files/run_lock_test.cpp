@@ -7,18 +7,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace bombsight {
 namespace {
 
 namespace fs = std::filesystem;
 
-// What lock_for_run() gives in a process of its own, as another run would.
+// What taking the lock gives in a process of its own, as another run would.
 LockTaken in_another_process(const std::string& path) {
   const pid_t child = fork();
   if (child == 0) {
     std::string error;
-    _exit(static_cast<int>(lock_for_run(path, error)));
+    RunLock lock;
+    _exit(static_cast<int>(lock.take(path, error)));
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -41,10 +43,13 @@ TEST(RunLock, HoldsOffAnotherRunOnTheSameFileUntilItEnds) {
   const pid_t holder = fork();
   if (holder == 0) {
     std::string error;
-    char byte = lock_for_run(state, error) == LockTaken::yes ? 'y' : 'n';
+    auto lock = std::make_unique<RunLock>();
+    char byte = lock->take(state, error) == LockTaken::yes ? 'y' : 'n';
     (void)!write(locked[1], &byte, 1);
     (void)!read(end[0], &byte, 1);
-    std::exit(0);
+    // Let go of as a run does when it ends.
+    lock.reset();
+    _exit(0);
   }
   char byte = 0;
   ASSERT_EQ(read(locked[0], &byte, 1), 1);

@@ -172,11 +172,14 @@ const Option* find_short(char name) {
   return nullptr;
 }
 
-// Windows programs are asked for help with "/?".
+// Windows programs are asked for help with "/?", and the zip has the manual as a page beside the
+// program.
 #ifdef _WIN32
 constexpr bool slash_question_asks_for_help = true;
+constexpr std::string_view manual = "bombsight.html";
 #else
 constexpr bool slash_question_asks_for_help = false;
+constexpr std::string_view manual = "'man bombsight'";
 #endif
 
 std::string quoted(std::string_view text) {
@@ -296,9 +299,9 @@ std::string usage_text() {
     line += option.help;
     text += line + "\n";
   }
-  text +=
-      "\n"
-      "Ctrl-C shows the best so far and asks whether to go on. 'man bombsight' tells more.\n";
+  text += "\nCtrl-C shows the best so far and asks whether to go on. ";
+  text += manual;
+  text += " tells more.\n";
   return text;
 }
 

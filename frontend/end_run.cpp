@@ -3,10 +3,14 @@
 #include <cstdio>
 
 #include "console/output.h"
+#include "console/stop_hook.h"
 
 namespace bombsight {
 
 void end_run(const RunOutcome& outcome) {
+  // A stop signal that came after the run's last look (while its page was written) ends the
+  // program as it would have ended it there.
+  take_pending_stop();
   switch (outcome.end) {
     case RunEnd::bad_command_line:
       std::fprintf(stderr, "bombsight: %s\nTry 'bombsight --help'.\n", outcome.text());

@@ -61,7 +61,8 @@ std::string merge_states(std::span<SliceFile> files, const RunSetup& run, bool c
   std::vector<SliceRows> rows;
   for (SliceFile& file : files) {
     const BestTable best = best_table_of(file.state);
-    rows.push_back({file.path, arrivals_of(file.state), std::move(file.lines.arrivals),
+    rows.push_back({file.path, file.state.complete, file.state.candidates, file.lines.candidates,
+                    arrivals_of(file.state), std::move(file.lines.arrivals),
                     std::vector<BestEntry>(best.begin(), best.begin() + file.state.best.size()),
                     std::move(file.lines.best)});
     file.state.arrivals = {};

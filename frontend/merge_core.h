@@ -18,6 +18,7 @@ namespace bombsight {
 struct StateRowLines {
   std::vector<std::uint64_t> best;
   std::vector<std::uint64_t> arrivals;
+  std::uint64_t candidates = 0;
 };
 
 // One slice's state, read from its file (named by `path`) or from a worker of the page.

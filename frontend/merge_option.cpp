@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/output.h"
+#include "files/file_target.h"
 #include "frontend/slices_left.h"
 #include "frontend/state_option.h"
 
@@ -27,6 +28,15 @@ RunOutcome merge_slices(std::span<const std::string> paths, RunSetup& run, BestT
   const auto refuse = [](const std::string& why) {
     return RunOutcome::with_text(RunEnd::state_refused, "bombsight: cannot merge: " + why + "\n");
   };
+  // A FIFO would hold the merge in its read until a writer came, a device or a folder is no state:
+  // all are refused before anything is read.
+  for (const std::string& path : paths) {
+    const FileTarget target = resolve_target(path);
+    if (!target.error.empty()) return refuse("cannot read " + path + ": " + target.error);
+    if (target.kind != FileTarget::Kind::regular && target.kind != FileTarget::Kind::missing) {
+      return refuse("cannot read " + path + ": it is not a regular file");
+    }
+  }
   std::vector<SliceFile> files;
   for (const std::string& path : paths) {
     std::string error;

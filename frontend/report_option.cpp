@@ -2,10 +2,7 @@
 
 #include <cstdio>
 #include <new>
-#include <utility>
-#include <vector>
 
-#include "files/file_identity.h"
 #include "report/write_report.h"
 
 namespace bombsight {
@@ -13,17 +10,6 @@ namespace bombsight {
 std::optional<RunOutcome> ReportOption::open(const CommandLine& options) {
   file_ = options.report_file;
   if (!file_) return std::nullopt;
-  // The page would take the place of a state, and the next run could not go on.
-  std::vector<std::pair<std::string, std::string>> others;
-  if (options.state_file) others.emplace_back("--state", *options.state_file);
-  for (const std::string& merged : options.merge_files) others.emplace_back("--merge", merged);
-  for (const auto& [option, other] : others) {
-    if (same_file(*file_, other)) {
-      return RunOutcome::with_text(
-          RunEnd::bad_command_line,
-          "--report '" + *file_ + "' and " + option + " '" + other + "' are the same file");
-    }
-  }
   if (const std::string why = check_report_path(*file_); !why.empty()) {
     return RunOutcome::with_text(RunEnd::report_failed,
                                  "cannot write the report '" + *file_ + "': " + why);

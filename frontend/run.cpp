@@ -12,6 +12,7 @@
 #include "console/stop_hook.h"
 #include "frontend/count_option.h"
 #include "frontend/dialog.h"
+#include "frontend/file_roles.h"
 #include "frontend/interrupt_prompt.h"
 #include "frontend/merge_option.h"
 #include "frontend/state_option.h"
@@ -32,13 +33,13 @@ void stop_signal_came(int) {
   if (current_run != nullptr) current_run->on_stop();
 }
 
-std::vector<std::string_view> words_of(std::span<char* const> arguments) {
+std::vector<std::string_view> words_of(std::span<const std::string> arguments) {
   return {arguments.begin(), arguments.end()};
 }
 
 }  // namespace
 
-Run::Run(std::span<char* const> arguments)
+Run::Run(std::span<const std::string> arguments)
     : command_line_(parse_command_line(words_of(arguments))) {
   current_run = this;
 }
@@ -72,6 +73,9 @@ RunOutcome Run::execute() {
 
 RunOutcome Run::steps() {
   if (const std::optional<RunOutcome> answered = answer_options()) return *answered;
+  if (const std::string why = file_roles_refusal(options_); !why.empty()) {
+    return RunOutcome::with_text(RunEnd::bad_command_line, why);
+  }
   if (const std::optional<RunOutcome> refused = report_.open(options_)) return *refused;
   if (options_.action == CommandLine::Action::merge) return merge();
   if (const std::optional<RunOutcome> refused = open_state()) return *refused;
@@ -119,7 +123,7 @@ std::optional<RunOutcome> Run::open_state() {
   if (!options_.state_file) return std::nullopt;
   const std::string& path = *options_.state_file;
   std::string refusal;
-  saved_ = open_state_file(path, refusal);
+  saved_ = open_state_file(path, lock_, refusal);
   if (saved_) {
     if (const std::string why = slice_difference(*saved_, options_.slice); !why.empty()) {
       refusal = path + " " + why;

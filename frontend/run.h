@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/run_end.h"
+#include "files/run_lock.h"
 #include "frontend/command_line.h"
 #include "frontend/report_option.h"
 #include "report/report_page.h"
@@ -29,7 +30,7 @@ namespace bombsight {
 class Run {
  public:
   // The arguments after the program's name.
-  explicit Run(std::span<char* const> arguments);
+  explicit Run(std::span<const std::string> arguments);
   ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -61,6 +62,8 @@ class Run {
   const ParsedCommandLine command_line_;
   const CommandLine& options_ = command_line_.options;
   ReportOption report_;
+  // Held from before the state is read until the run is over: gone before the program ends.
+  RunLock lock_;
   // The state that the run goes on from, read before the dialog and dropped once the set-up has
   // taken what it needs.
   std::optional<SearchState> saved_;

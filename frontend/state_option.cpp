@@ -33,11 +33,14 @@ std::optional<SearchState> read_state_file(const std::string& path, std::string&
     error = path + " " + wrong;
     return std::nullopt;
   }
-  if (lines != nullptr) *lines = {std::move(read->best_lines), std::move(read->arrival_lines)};
+  if (lines != nullptr) {
+    *lines = {std::move(read->best_lines), std::move(read->arrival_lines), read->candidates_line};
+  }
   return std::move(read->state);
 }
 
-std::optional<SearchState> open_state_file(const std::string& path, std::string& refusal) {
+std::optional<SearchState> open_state_file(const std::string& path, RunLock& lock,
+                                           std::string& refusal) {
   // A FIFO would hang the read, a device or a folder could never be replaced by a save.
   const FileTarget target = resolve_target(path);
   if (!target.error.empty() ||
@@ -48,7 +51,7 @@ std::optional<SearchState> open_state_file(const std::string& path, std::string&
     return std::nullopt;
   }
   std::string error;
-  switch (lock_for_run(path, error)) {
+  switch (lock.take(path, error)) {
     case LockTaken::yes:
       break;
     case LockTaken::held_by_another_run:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/run_lock.h"
 #include "frontend/dialog.h"
 #include "frontend/merge_core.h"
 #include "frontend/state_run.h"
@@ -15,11 +16,12 @@
 namespace bombsight {
 
 // The state in `path` that the run goes on from, or nothing when there is no such file yet; its
-// arrivals stay in the file. Takes the lock that keeps other runs off it for as long as this one
-// runs. When it is no regular file (unread), another run holds it, it cannot be read, is no state
-// this program can go on from, or cannot be replaced, sets `refusal` to why (as the line on
+// arrivals stay in the file. Takes `lock`, which keeps other runs off it for as long as the run
+// holds it. When it is no regular file (unread), another run holds it, it cannot be read, is no
+// state this program can go on from, or cannot be replaced, sets `refusal` to why (as the line on
 // standard error says it, without "bombsight: ") and leaves the file as it is.
-std::optional<SearchState> open_state_file(const std::string& path, std::string& refusal);
+std::optional<SearchState> open_state_file(const std::string& path, RunLock& lock,
+                                           std::string& refusal);
 
 // The state in `path`, read and checked against the run its answers give, its arrivals with it
 // unless `keep_arrivals` is false. Nothing, with why in `error` as the line on standard error says

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "console/status_line.h"
 #include "files/replace_file.h"
 #include "state/search_of_state.h"
 #include "state/write_state.h"
@@ -16,6 +17,9 @@ constexpr std::chrono::seconds save_interval{5};
 
 // About a megabyte of a slice's state: a save of them costs a flush to disk and a few milliseconds.
 constexpr std::size_t most_arrivals_waiting = 16384;
+
+// How often a save that keeps failing the same way says so again.
+constexpr std::chrono::minutes failure_repeat{1};
 
 }  // namespace
 
@@ -40,9 +44,10 @@ KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const
 
 void KeptSearch::save_if_due() {
   // A slice whose ranking keeps changing saves sooner, so that the arrivals it holds in memory stay
-  // few: a save adds only them.
+  // few: a save adds only them. Not after a save that failed, which they outlived: tried again on
+  // every batch, a full disk would take the search's time.
   const bool arrivals_waiting =
-      share_ != nullptr && share_->arrivals.size() >= most_arrivals_waiting;
+      !failing_ && share_ != nullptr && share_->arrivals.size() >= most_arrivals_waiting;
   if (arrivals_waiting || Clock::now() - last_save_ >= save_interval) save();
 }
 
@@ -77,11 +82,17 @@ void KeptSearch::save() {
     why = write_whole_file(path_, write_state(state));
   }
   last_save_ = Clock::now();
-  if (!why.empty()) {
-    const std::string message = "bombsight: cannot save the search in " + path_ + ": " + why + "\n";
-    std::fputs(message.c_str(), stderr);
-  }
   failing_ = !why.empty();
+  if (!failing_) {
+    failure_said_.clear();
+    return;
+  }
+  if (why == failure_said_ && last_save_ - said_at_ < failure_repeat) return;
+  failure_said_ = why;
+  said_at_ = last_save_;
+  const std::string message = "bombsight: cannot save the search in " + path_ + ": " + why + "\n";
+  const StatusLineGap gap(stderr, message);
+  std::fputs(message.c_str(), stderr);
 }
 
 void KeptSearch::search_finished(const SearchProgress& progress) {

@@ -41,8 +41,9 @@ class KeptSearch final : public SearchObserver {
 
   bool complete() const { return complete_; }
 
-  // Saves the state as it stands. A save that fails says so on standard error, each time, and the
-  // search goes on.
+  // Saves the state as it stands. A save that fails says so on standard error, on a line of its
+  // own, and the search goes on; the next one waits its usual interval, and a failure is said
+  // again only once it has changed or a minute has gone by.
   void save();
 
   bool last_save_failed() const { return failing_; }
@@ -71,6 +72,8 @@ class KeptSearch final : public SearchObserver {
   std::int64_t milliseconds_before_ = 0;  // spent by the runs before this one
   Clock::time_point last_save_;
   bool failing_ = false;
+  std::string failure_said_;  // since the last save that succeeded
+  Clock::time_point said_at_;
 };
 
 }  // namespace bombsight

@@ -143,22 +143,40 @@ TEST_F(KeptSearchTest, ASliceSavesWhatChanged) {
   EXPECT_EQ(saved(path).arrivals, state.arrivals);
 }
 
-TEST_F(KeptSearchTest, ASaveThatFailsIsSaidEachTimeAndTheSearchGoesOn) {
+// A save that fails is said once, on a line of its own, and tried again after the usual interval,
+// not on every batch, however many arrivals wait; the search goes on.
+TEST_F(KeptSearchTest, ASaveThatFailsIsSaidOnceAndTriedAgainLater) {
   const fs::path later = folder_ / "later";
-  const std::string path = (later / "run.state").string();
-  const SearchProgress progress;
-  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr);
+  const std::string path = (later / "slice.state").string();
+  SliceOfSearch share{Slice{1, 1}, {}};
+  SearchProgress progress;
+  progress.took({}, std::vector<Pair>{{0, 1}, {0, 3}});
+  for (int next = 0; next < 20000; ++next) progress.took_next();
+  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr, &share);
   testing::internal::CaptureStderr();
   kept.save();
+  kept.save();
+  EXPECT_TRUE(kept.last_save_failed());
+  // More arrivals than a save waits for, once the folder is back: still no save before its time.
+  for (std::uint64_t index = 0; index < 17000; ++index) {
+    share.arrivals.push_back(table_[0]);
+    share.arrivals.back().index = index;
+  }
+  fs::create_directory(later);
+  for (int batch = 0; batch < 1000; ++batch) kept.candidates_taken(progress);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(share.arrivals.size(), 17000u);
+  kept.save();
+  EXPECT_FALSE(kept.last_save_failed());
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(share.arrivals.empty());
+  // Failing again after a save that succeeded is news.
+  fs::remove_all(later);
   kept.save();
   const std::string said =
       "bombsight: cannot save the search in " + path + ": No such file or directory\n";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), said + said);
   EXPECT_TRUE(kept.last_save_failed());
-  fs::create_directory(later);
-  kept.save();
-  EXPECT_FALSE(kept.last_save_failed());
-  EXPECT_TRUE(fs::exists(path));
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ class Parser {
     std::optional<std::uint64_t> candidates = value_of<std::uint64_t>("candidates");
     if (!candidates) return fail("the number of candidates expected");
     state.candidates = *candidates;
+    read_.candidates_line = line_number();
     std::optional<std::int64_t> milliseconds = value_of<std::int64_t>("milliseconds");
     if (!milliseconds || *milliseconds < 0) return fail("the time spent expected");
     state.milliseconds = *milliseconds;

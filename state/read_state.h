@@ -26,7 +26,8 @@ struct ReadState {
   // their order: to say where a file that reads well holds what cannot be.
   std::vector<std::uint64_t> best_lines;
   std::vector<std::uint64_t> arrival_lines;
-  std::uint64_t arrival_count = 0;  // kept or not
+  std::uint64_t candidates_line = 0;  // of the candidates tried, in the state kept
+  std::uint64_t arrival_count = 0;    // kept or not
 };
 
 // Takes each arrival of a state as it is read, in place of keeping them all in the state.

@@ -17,30 +17,38 @@ class LogReader {
   ReadState read() {
     std::string_view line;
     while (lines_.next(line)) {
+      // Only the very last line can be cut short: by a save that never ended, passed over. A line
+      // far too long for a state is given out in pieces.
       if (!line.ends_with('\n')) {
-        fail_at("", "is truncated");
+        const std::uint64_t number = lines_.count();
+        if (std::string_view more; lines_.next(more)) {
+          fail("a line far too long", number);
+          return refused(std::move(error_));
+        }
         break;
       }
       const std::string_view text = line.substr(0, line.size() - 1);
       if (text.starts_with("checksum ")) {
-        if (checksum_matches(text.substr(9))) {
-          if (!error_.empty()) return refused(std::move(error_));
-          if (expect_ != Expect::best) {
-            fail("a checksum inside a record");
-            return refused(std::move(error_));
-          }
-          if (!commit()) return refused(std::move(error_));
-        } else {
-          // What was found wrong in the record may be the change that its checksum shows.
-          error_ = "is corrupted (its checksum does not match what it holds)";
+        if (!checksum_matches(text.substr(9))) return damaged();
+        // A record that reads wrong and yet matches its checksum was written so.
+        if (!error_.empty()) return refused(std::move(error_));
+        if (expect_ != Expect::best) {
+          fail("a checksum inside a record");
+          return refused(std::move(error_));
         }
+        if (!commit()) return refused(std::move(error_));
       } else if (error_.empty()) {
+        // A line that does not read is said once the checksum after it shows whether it was
+        // damaged or written so.
         take(text);
       }
       checksum_ = crc32(line, checksum_);
     }
     if (!lines_.error().empty()) return refused("cannot be read (" + lines_.error() + ")");
-    if (!committed_) return refused(error_.empty() ? "is truncated" : std::move(error_));
+    // What follows the last record written whole may be a save cut short, whose lines all read as
+    // the start of a record; anything else there is damage.
+    if (!error_.empty()) return refused(std::move(error_));
+    if (!committed_) return refused("is truncated");
     result_.state = std::move(committed_);
     result_.state->arrivals = std::move(arrivals_);
     return std::move(result_);
@@ -55,13 +63,22 @@ class LogReader {
     return read;
   }
 
-  void fail(const std::string& why) { fail_at(why, ""); }
-  // The first thing wrong, said if a checksum further on shows that it was written so.
-  void fail_at(const std::string& why, const std::string& whole) {
+  // A record whose checksum does not match what it holds: a save cut short never leaves one, so
+  // the file was changed, and the saves after it cannot be trusted either.
+  ReadState damaged() {
+    const std::string line = std::to_string(lines_.count());
+    std::string_view after;
+    const bool last = !lines_.next(after) && lines_.error().empty();
+    return refused("is damaged at line " + line + ": " +
+                   (last ? "its last save does not match its checksum"
+                         : "a save in the middle of the file does not match its checksum"));
+  }
+
+  // The first thing wrong in a record, on the line just read unless told.
+  void fail(const std::string& why, std::uint64_t line = 0) {
     if (!error_.empty()) return;
-    error_ = whole.empty()
-                 ? "is corrupted (line " + std::to_string(lines_.count()) + ": " + why + ")"
-                 : whole;
+    error_ = "is corrupted (line " + std::to_string(line != 0 ? line : lines_.count()) + ": " +
+             why + ")";
   }
 
   bool checksum_matches(std::string_view digits) const {
@@ -120,6 +137,7 @@ class LogReader {
           return fail("fewer candidates than before");
         }
         record_.candidates = *candidates;
+        candidates_line_ = lines_.count();
         expect_ = Expect::milliseconds;
         return;
       }
@@ -181,6 +199,7 @@ class LogReader {
     pending_lines_.clear();
     committed_ = record_;
     result_.best_lines = best_lines_;
+    result_.candidates_line = candidates_line_;
     expect_ = Expect::search;
     return true;
   }
@@ -192,6 +211,7 @@ class LogReader {
   SearchState header_;
   SearchState record_;
   std::vector<std::uint64_t> best_lines_;
+  std::uint64_t candidates_line_ = 0;
   std::vector<SavedRow> pending_;
   std::vector<std::uint64_t> pending_lines_;
   std::optional<SavedRow> last_arrival_;

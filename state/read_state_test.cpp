@@ -235,18 +235,22 @@ class StateLog {
   std::string text_;
 };
 
+// The lines of `text`, read a piece at a time as a file's are.
+TextLines in_pieces(const std::string& text) {
+  return TextLines([&text, at = std::size_t{0}](char* to, std::size_t size, std::string&) mutable {
+    const std::size_t n = std::min(size, text.size() - at);
+    text.copy(to, n, at);
+    at += n;
+    return n;
+  });
+}
+
 // A state read from wherever it is kept, a piece at a time, reads as its text does; a source that
 // fails says why.
 TEST(StateText, ReadsAPieceAtATime) {
   for (const SearchState& state : {running_search(), running_slice(), complete_search()}) {
     const std::string text = write_state(state);
-    std::size_t at = 0;
-    TextLines lines([&](char* to, std::size_t size, std::string&) {
-      const std::size_t n = std::min(size, text.size() - at);
-      text.copy(to, n, at);
-      at += n;
-      return n;
-    });
+    TextLines lines = in_pieces(text);
     const ReadState read = read_state(lines);
     ASSERT_TRUE(read.state) << read.error;
     EXPECT_EQ(*read.state, state);
@@ -287,7 +291,11 @@ TEST(StateLog, ReadsTheLastRecordWrittenWhole) {
       {"only a record cut short", StateLog(slice).add(first).text(), 0, "is truncated"},
       {"a line changed before a record that reads well",
        with_byte(both, static_cast<int>(both.find("score 5")) + 6, '6'), 0,
-       "is corrupted (its checksum does not match what it holds)"},
+       "is damaged at line 12: a save in the middle of the file does not match its checksum"},
+      {"a line after the last record that no save writes",
+       StateLog(slice).add(first).seal().add("hello\n").text(), 0,
+       "is corrupted (line 13: 'search running' or 'search complete' expected)"},
+
       {"a forged record before a sound one",
        StateLog(slice)
            .add("arrival score 5 index 9 pairs 0 1\n" + running(3))
@@ -315,6 +323,13 @@ TEST(StateLog, ReadsTheLastRecordWrittenWhole) {
     EXPECT_EQ(read.state->best.size(), read.best_lines.size());
   }
 
+  // A file is read a piece at a time, and a line longer than any state's comes in pieces: the first
+  // is no save cut short when more follows.
+  const std::string long_line =
+      StateLog(slice).add(first).seal().add(std::string(3 << 20, 'x') + "\n" + second).text();
+  TextLines pieces = in_pieces(long_line);
+  EXPECT_EQ(read_state(pieces).error, "is corrupted (line 13: a line far too long)");
+
   // Where each row is, for the merge to say; and the arrivals handed over one by one when asked.
   const ReadState read = read_state(both);
   ASSERT_TRUE(read.state);
@@ -327,6 +342,65 @@ TEST(StateLog, ReadsTheLastRecordWrittenWhole) {
   EXPECT_TRUE(passed.state->arrivals.empty());
   EXPECT_EQ(passed.arrival_count, 2u);
   EXPECT_EQ(handed, (std::vector<std::uint64_t>{1, 4}));
+}
+
+// Three saves of a slice, as its log holds them.
+class ThreeSaves : public testing::Test {
+ protected:
+  static std::string record(int candidates, int score) {
+    const std::string row = "score " + std::to_string(score) + " index " +
+                            std::to_string(candidates - 1) + " pairs 0 " + std::to_string(score);
+    return "arrival " + row + "\nsearch running\ncandidates " + std::to_string(candidates) +
+           "\nmilliseconds 1\nvariables a=0 b=0 c=0 d=0 e=0 f=0 g=0 h=0 i=0 j=0 k=0 l=0 m=0 n=0 "
+           "o=0 p=0 q=0 r=0 s=0 t=0 u=0 v=0 w=0 x=0 y=0 z=0\npairs 0 1\nbest " +
+           row + "\n";
+  }
+
+  void SetUp() override {
+    StateLog log("answer \"9\\n\"\nslice 1/1 block 64\n");
+    for (const int candidates : {10, 20, 30}) {
+      log.add(record(candidates, candidates * 3)).seal();
+      ends_.push_back(log.text().size());
+    }
+    text_ = log.text();
+  }
+
+  // The number of the last line of record `r`, its checksum's.
+  std::uint64_t checksum_line(std::size_t r) const {
+    return static_cast<std::uint64_t>(std::count(text_.begin(), text_.begin() + ends_[r], '\n'));
+  }
+
+  std::string text_;
+  std::vector<std::size_t> ends_;  // where each record ends
+};
+
+// Damage anywhere refuses the file: a save that does not match its checksum was changed after
+// it was written, and nothing says what else was.
+TEST_F(ThreeSaves, DamageInAnyRecordRefusesTheFile) {
+  ASSERT_EQ(read_state(text_).state->candidates, 30u);
+  for (std::size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE("record " + std::to_string(r + 1));
+    // A digit of the record's arrival changed.
+    std::string changed = text_;
+    const std::size_t arrival = changed.rfind("arrival score ", ends_[r] - 1);
+    changed[arrival + 14] = changed[arrival + 14] == '9' ? '8' : '9';
+    const ReadState read = read_state(changed);
+    EXPECT_FALSE(read.state);
+    EXPECT_EQ(read.error, "is damaged at line " + std::to_string(checksum_line(r)) + ": " +
+                              (r == 2 ? "its last save does not match its checksum"
+                                      : "a save in the middle of the file does not match its "
+                                        "checksum"));
+  }
+}
+
+// A save cut short, at whatever byte, leaves the state of the one before it.
+TEST_F(ThreeSaves, ASaveCutShortIsPassedOver) {
+  for (std::size_t length = ends_[1]; length < text_.size(); ++length) {
+    const ReadState read = read_state(std::string_view(text_).substr(0, length));
+    ASSERT_TRUE(read.state) << length << ": " << read.error;
+    EXPECT_EQ(read.state->candidates, 20u) << length;
+    EXPECT_EQ(read.state->arrivals.size(), 2u) << length;
+  }
 }
 
 TEST(QuotedText, CarriesEveryByteButNul) {

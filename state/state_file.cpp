@@ -5,14 +5,15 @@
 #include <cstring>
 #include <memory>
 
+#include "files/native_path.h"
+
 namespace bombsight {
 
 std::optional<ReadState> read_state_at(const std::string& path, std::string& error,
                                        const ArrivalSink& sink) {
   error.clear();
   errno = 0;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             std::fclose);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_file(path, "rb"), std::fclose);
   if (!file) {
     if (errno != ENOENT) error = std::strerror(errno);
     return std::nullopt;

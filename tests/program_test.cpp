@@ -162,6 +162,17 @@ TEST(Program, InterruptOnAPipeShowsTheBestSoFarAndEndsAtEndOfInput) {
   EXPECT_TRUE(result.out.ends_with(question + "\n")) << result.out;
 }
 
+// Help ends by pointing at the manual that comes with the program: the man page, or on Windows the
+// page beside bombsight.exe in its zip.
+TEST(Program, HelpPointsAtTheManualItComesWith) {
+  ProgramLimits limits;
+  limits.arguments = {"--help"};
+  const ProgramResult result = run_program(BOMBSIGHT_BINARY, "", limits);
+  EXPECT_TRUE(result.out.ends_with(on_wine ? " bombsight.html tells more.\n"
+                                           : " 'man bombsight' tells more.\n"))
+      << result.out;
+}
+
 // The command line is read before the dialog: what it answers, or refuses, asks nothing.
 TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
   const std::string try_help = "Try 'bombsight --help'.\n";

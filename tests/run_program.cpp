@@ -42,6 +42,7 @@ void drop_carriage_returns(std::string& text) {
 #ifdef BOMBSIGHT_WINE
   for (const char* setting : wine_environment) putenv(const_cast<char*>(setting));
 #endif
+  if (!limits.working_folder.empty() && chdir(limits.working_folder.c_str()) != 0) _exit(127);
   // As a shell would start it, whatever this test process ignores.
   signal(SIGPIPE, SIG_DFL);
   std::vector<char*> argv;
@@ -84,7 +85,7 @@ ProgramResult run_program(const std::string& path, const std::string& input,
   close(from_err[1]);
   signal(SIGPIPE, SIG_IGN);
   fcntl(to_child[1], F_SETFL, O_NONBLOCK);
-  bool out_open = true, err_open = true, in_open = !input.empty();
+  bool out_open = true, err_open = true, in_open = !input.empty() || limits.input_stays_open;
   if (limits.output_unread || output_file >= 0) {
     close(from_out[0]);
     from_out[0] = -1;
@@ -93,14 +94,14 @@ ProgramResult run_program(const std::string& path, const std::string& input,
 
   ProgramResult result;
   std::size_t written = 0;
-  if (input.empty()) close(to_child[1]);
+  if (input.empty() && !limits.input_stays_open) close(to_child[1]);
   const Clock::time_point started = Clock::now();
   std::optional<Clock::time_point> first_output;
   bool interrupt_pending = limits.interrupt_after_seconds > 0;
   while (out_open || err_open) {
     pollfd fds[3] = {{out_open ? from_out[0] : -1, POLLIN, 0},
                      {from_err[0], POLLIN, 0},
-                     {in_open ? to_child[1] : -1, POLLOUT, 0}};
+                     {in_open && written < input.size() ? to_child[1] : -1, POLLOUT, 0}};
     const Clock::time_point origin = first_output.value_or(started + seconds(limits.start_seconds));
     const Clock::time_point deadline = origin + seconds(limits.timeout_seconds);
     const Clock::time_point interrupt_at = origin + seconds(limits.interrupt_after_seconds);
@@ -129,10 +130,10 @@ ProgramResult run_program(const std::string& path, const std::string& input,
         (i == 0 ? out_open : err_open) = false;
       }
     }
-    if (in_open && fds[2].revents != 0) {
+    if (in_open && written < input.size() && fds[2].revents != 0) {
       ssize_t n = write(to_child[1], input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == input.size()) {
+      if (n < 0 || (written == input.size() && !limits.input_stays_open)) {
         close(to_child[1]);
         in_open = false;
       }

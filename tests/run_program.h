@@ -39,6 +39,8 @@ struct ProgramLimits {
   bool output_unread = false;          // standard output is a pipe whose reader has gone
   bool keep_line_ends = false;         // no CR LF of a Windows program is read as LF
   std::vector<std::string> arguments;  // its command line after the program's name
+  std::string working_folder;          // where it runs, if not where the test does
+  bool input_stays_open = false;       // its standard input does not end after `input`
 };
 
 // Limits for a run of the program with `arguments` that may take minutes: a search under the

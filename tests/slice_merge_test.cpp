@@ -225,7 +225,9 @@ TEST_F(SliceTest, RefusesWhatIsNotOneWholeSearch) {
            "    'bombsight --slice 2/3 --state " + file("slice2.state") +
            "' with the same answers starts it"},
       {{s1, s2, copy, s3}, s1 + " and " + copy + " both hold slice 1/3"},
-      {{s2, damaged, s3}, damaged + " is corrupted (its checksum does not match what it holds)"},
+      {{s2, damaged, s3},
+       damaged +
+           " is damaged at line 11: a save in the middle of the file does not match its checksum"},
       {{whole}, whole + " holds a whole search, not a slice of one"},
       {{s1, file("none.state")}, "cannot read " + file("none.state") + ": no such file"},
   };

@@ -3,6 +3,7 @@
 // the end, leaving the terminal as a run without it leaves it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -190,6 +192,35 @@ TEST(StatusLine, ASliceCountsItsShare) {
     EXPECT_EQ(read->total, share) << drawn;
   }
   EXPECT_TRUE(total) << "no total in a slice of some seconds";
+}
+
+// A save that fails while the status line shows says so on a line of its own, once: the status
+// line is erased first and drawn again below it.
+TEST(StatusLine, AFailedSaveIsSaidOnALineOfItsOwn) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("status_line_test." + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string state = (folder / "run.state").string();
+  std::vector<std::string> arguments = one_thread;
+  arguments.insert(arguments.end(), {"--state", state});
+  PtySession session(BOMBSIGHT_BINARY, false, arguments);
+  session.type(longer);
+  ASSERT_TRUE(wait_for_status(session, " candidates", 0));
+  // The next save, within five seconds, finds no folder to save in.
+  std::filesystem::remove_all(folder);
+  const std::string said =
+      "bombsight: cannot save the search in " + state + ": No such file or directory\n";
+  ASSERT_TRUE(session.wait_for(said, 60));
+  const std::size_t at = session.output().find(said);
+  ASSERT_TRUE(wait_for_status(session, " candidates", at));
+  ASSERT_TRUE(exited_with(session.wait_exit(300), 1));
+
+  const Received received = split_status(session.output());
+  EXPECT_EQ(received.written_over, "");
+  EXPECT_NE(received.rest.find("\n" + said), std::string::npos);
+  EXPECT_EQ(received.rest.find(said), received.rest.rfind(said));
+  const std::string screen = screen_of(session.output());
+  EXPECT_NE(screen.find("\n" + said), std::string::npos) << screen;
 }
 
 TEST(StatusLine, NoneInASearchOfLessThanASecond) {

@@ -2,7 +2,9 @@
 // read back from the screen, since the console redraws rather than writes byte for byte. A Ctrl-C
 // typed there reaches the program as a console Ctrl-C.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -24,10 +26,11 @@ constexpr std::string_view hold = "Press Enter to close this window.";
 // Wine can take a while to start, the first time above all.
 constexpr double start_seconds = 120;
 
-std::unique_ptr<TmuxSession> start_bombsight() {
+std::unique_ptr<TmuxSession> start_bombsight(std::initializer_list<std::string> arguments = {}) {
   std::string command = "env";
   for (const char* setting : wine_environment) command += std::string(" '") + setting + "'";
   command += " '" BOMBSIGHT_WINE "' '" BOMBSIGHT_BINARY "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
   // Tall enough that a break early in a search is on the screen whole.
   auto session = std::make_unique<TmuxSession>(command, 160, 150);
   EXPECT_TRUE(session->wait_for("Core size: [8000]", start_seconds));
@@ -176,6 +179,25 @@ TEST(WindowsConsole, StatusLineMakesWayForTheBreakPrompt) {
                   " c\n" + std::string(best_so_far) + std::string(question) + " q\n"),
       std::string::npos)
       << screen;
+}
+
+// A run that waits for Enter once its search is over holds its state no longer: another run on
+// it starts at once.
+TEST(WindowsConsole, TheLockGoesBeforeTheWindowWaitsForEnter) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("windows_console_test." + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string state = (folder / "run.state").string();
+  auto session = start_bombsight({"--state", state});
+  answer(*session, {"", "", "3044", ""});
+  ASSERT_TRUE(session->wait_for(hold, 60)) << session->screen();
+  EXPECT_FALSE(std::filesystem::exists(state + ".lock"));
+  const ProgramResult next =
+      run_program(BOMBSIGHT_BINARY, "\n\n3044\n\n", with_arguments({"--state", state}));
+  EXPECT_NE(next.err.find(" is complete: "), std::string::npos) << next.err;
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(close_window(*session), 0);
+  EXPECT_EQ(remove_folder(folder), std::error_code());
 }
 
 TEST(WindowsConsole, CtrlCDuringTheDialogEndsTheProgram) {
