@@ -143,6 +143,10 @@ export async function checkPageUi({ page, pageUrl, bombsight, work, check, brows
   // The whole dialog from the keyboard: typed, started with Enter, stopped with Escape,
   // continued, stopped again and quit, the focus always on the button that follows.
   await open(long);
+  // On two workers, as on as many as a machine of many cores has it would be over before the keys.
+  await page.evaluate(() => {
+    document.getElementById("workers").value = "2";
+  });
   await page.click("#core-size");
   await page.keyboard.press("Enter");
   await page.waitForFunction(`document.getElementById("ranking").textContent !== ""`);
