@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
   for (const Workload& w : workloads) {
     if (!asked_for(w, argc, argv)) continue;
     const RunSetup run = setup_of(w, nowhere);
-    variables = {};
     BestTable table{};
     ScoringTables tables(run.core_size, run.target_size);
     FastScorer scorer(tables);

@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
   for (const Workload& w : searches) {
     if (!asked_for(w, argc, argv)) continue;
     const RunSetup run = setup_of(w, nowhere);
-    variables = {};
     BestTable table{};
     Search(run, table, nowhere, Search::Scorers::fastest).run();
 

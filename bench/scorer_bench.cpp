@@ -55,9 +55,10 @@ void fast(benchmark::State& state) {
 
 void evaluate_step(benchmark::State& state) {
   std::int32_t value = 0;
+  Variables variables{};
   for (auto _ : state) {
     variables[1] = 1;
-    benchmark::DoNotOptimize(evaluate("b=b+1", value));
+    benchmark::DoNotOptimize(evaluate("b=b+1", value, variables));
   }
 }
 

@@ -43,9 +43,9 @@ struct Kept {
       table[r].pairs[0] = {0, 3044};
       table[r].pairs[1] = {1600, 5367};
     }
-    variables = {};
+    Variables variables{};
     std::uint64_t visited = 0;
-    enumerate_candidates(run, [&](std::span<const Pair> pairs) {
+    CandidateLoops(run).run(variables, [&](std::span<const Pair> pairs) {
       if (++visited < 1000000) return true;
       point.candidates = visited;
       point.variables = variables;
@@ -113,7 +113,9 @@ void save(benchmark::State& state) {
   const std::string path = state_file();
   SearchProgress progress;
   const SearchClock clock;
-  KeptSearch search(path, kept().answers, kept().run, kept().table, progress, clock, nullptr);
+  Diagnostics diagnostics;
+  KeptSearch search(path, kept().answers, kept().run, kept().table, progress, clock, diagnostics,
+                    nullptr);
   progress.took(kept().point.variables, std::span(kept().point.pairs).first(3));
   for (int i = 0; i < 63; ++i) progress.took_next();
   for (auto _ : state) search.save();

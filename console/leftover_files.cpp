@@ -21,6 +21,7 @@ struct Slot {
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// The files noted, where a signal handler, which has no context of its own, finds them.
 std::array<Slot, slots> noted;
 
 }  // namespace

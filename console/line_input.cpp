@@ -11,9 +11,6 @@
 namespace bombsight {
 namespace {
 
-// The stream whose first read is still to look at how it begins.
-std::FILE* unread_start = nullptr;
-
 enum class Start { undecided, text, utf8_mark, utf16_mark };
 
 // What the first bytes of an input say of it, once they say it.
@@ -27,13 +24,9 @@ Start start_of(std::string_view first) {
 
 }  // namespace
 
-void look_at_start_of(std::FILE* in) { unread_start = in; }
-
-bool read_line(std::FILE* in, std::span<char> buffer) {
+bool read_line(std::FILE* in, std::span<char> buffer, bool at_start) {
   flush_output(stdout);
   if (buffer.empty()) return false;
-  bool at_start = in == unread_start;
-  if (at_start) unread_start = nullptr;
   std::size_t length = 0;
   while (length + 1 < buffer.size()) {
     int c = read_char(in);

@@ -11,12 +11,11 @@ namespace bombsight {
 // output is flushed first, so whoever drives the program through pipes sees the prompt before the
 // program waits. Returns false, with the buffer untouched, when not a single byte could be read:
 // at end of input or on a read error.
-bool read_line(std::FILE* in, std::span<char> buffer);
-
-// Has the first read_line() of `in` look at how the input begins. Editors on Windows may begin a
-// text file with a byte-order mark: a UTF-8 one is skipped, as if it were not there; a UTF-16 one
-// means text that no answer can be read from, and that read throws RunStopped
-// (RunEnd::utf16_input). Nothing is read here, so that the prompt before that read shows first.
-void look_at_start_of(std::FILE* in);
+//
+// With `at_start`, the read is the input's first and looks at how it begins. Editors on Windows may
+// begin a text file with a byte-order mark: a UTF-8 one is skipped, as if it were not there; a
+// UTF-16 one means text that no answer can be read from, and the read throws RunStopped
+// (RunEnd::utf16_input).
+bool read_line(std::FILE* in, std::span<char> buffer, bool at_start = false);
 
 }  // namespace bombsight

@@ -21,10 +21,11 @@ std::vector<std::string> read_all(const std::string& input, std::size_t size,
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::tmpfile(), std::fclose);
   std::fwrite(input.data(), 1, input.size(), in.get());
   std::rewind(in.get());
-  if (looked_at) look_at_start_of(in.get());
   std::vector<std::string> lines;
   std::vector<char> buffer(size, 'x');
-  while (read_line(in.get(), buffer)) lines.emplace_back(buffer.data());
+  for (bool first = looked_at; read_line(in.get(), buffer, first); first = false) {
+    lines.emplace_back(buffer.data());
+  }
   return lines;
 }
 

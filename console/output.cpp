@@ -24,14 +24,14 @@ RunOutcome failed_write() {
 
 }  // namespace
 
-void write_text(std::FILE* out, std::string_view text) {
+void write_text(ConsoleOut out, std::string_view text) {
   take_pending_break();
-  const StatusLineGap gap(out, text);
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+  const StatusLine::Gap gap(out.line, out.stream, text);
+  if (std::fwrite(text.data(), 1, text.size(), out.stream) != text.size()) {
     const RunOutcome failure = failed_write();
     throw RunStopped{failure};
   }
-  if (gap.holds()) flush_output(out);
+  if (gap.holds()) flush_output(out.stream);
 }
 
 void flush_output(std::FILE* out) {
@@ -42,14 +42,12 @@ void flush_output(std::FILE* out) {
 }
 
 void end_program(int status) {
-  close_status_line();
   if (std::fflush(stdout) != 0) end_after_failed_write(failed_write());
   hold_console_window();
   std::exit(status);
 }
 
 void end_after_failed_write(const RunOutcome& failure) {
-  close_status_line();
   if (!failure.reader_gone) {
     std::fprintf(stderr, "Cannot write to standard output: %s\n",
                  std::strerror(failure.write_error));

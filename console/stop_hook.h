@@ -2,15 +2,21 @@
 
 namespace bombsight {
 
-// What the program does once a stop signal has come, before it ends as the signal would end it:
-// keeps what must be kept.
-using StopHandler = void (*)(int signal);
+// What the program does once a stop signal has come, before it ends as the signal would end it,
+// called with the context it was installed with (the run): keeps what must be kept, and leaves
+// nothing of its status line on the terminal.
+using StopHandler = void (*)(void* context, int signal);
 
 // Makes the stop signals (SIGTERM and SIGHUP; on Windows the console's close, logoff and shutdown
-// events) call `handler` from now on instead of ending the program at once. A signal only raises a
-// flag; the handler runs on the run's own thread at the next take_pending_stop(), which every
-// take_pending_break() makes, and when a read or write of the console is cut short by the signal.
-void install_stop_hook(StopHandler handler);
+// events) call `handler` with `context` from now on instead of ending the program at once. A
+// signal only raises a flag; the handler runs on the run's own thread at the next
+// take_pending_stop(), which every take_pending_break() makes, and when a read or write of the
+// console is cut short by the signal.
+void install_stop_hook(StopHandler handler, void* context);
+
+// Nothing to keep from now on: what the handler reached is going. A stop signal still ends the
+// program, at the next take_pending_stop(), as it would have ended it.
+void remove_stop_hook();
 
 // Runs the handler if a stop signal has come.
 void take_pending_stop();

@@ -14,7 +14,8 @@
 namespace bombsight {
 namespace {
 
-// The run's own thread, which takes the stop.
+// The run's own thread, which takes the stop: set once when the signals are caught, and read by
+// their handler, which has no context of its own.
 pthread_t run_thread;
 
 // The signal may reach any thread of the search. The run's thread gets it too, so that a read or a

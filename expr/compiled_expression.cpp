@@ -57,8 +57,9 @@ struct Recorder {
     // A division by zero must fail on every run, not just here, so it stays a step.
     const bool divides = op == parser::Operator::divide || op == parser::Operator::remainder;
     if (left.constant && right.constant && !(divides && value_of(right) == 0)) {
-      return constant(
-          parser::apply_operator(value_of(left), value_of(right), op, parser::eval_status));
+      // Nothing left here can fail: the status stays as it is.
+      int status = eval_ok;
+      return constant(parser::apply_operator(value_of(left), value_of(right), op, status));
     }
     return step(CompiledExpression::Kind::apply, static_cast<std::uint8_t>(op), 0, left, right);
   }
@@ -70,8 +71,6 @@ CompiledExpression::CompiledExpression(const char* text) {
   parser::walk(recorder, text, result);
   result_ = result.reg;
 }
-
-int CompiledExpression::run(std::int32_t& destination) const { return run(destination, variables); }
 
 int CompiledExpression::run(std::int32_t& destination, Variables& vars) const {
   // The registers live on the stack; texts of at most 127 characters need only a few.

@@ -15,9 +15,7 @@ class CompiledExpression {
  public:
   explicit CompiledExpression(const char* text);
 
-  // Evaluates the text as evaluate() would.
-  int run(std::int32_t& destination) const;
-  // The same on `vars` in place of the run's variables. It touches nothing else, so threads that
+  // Evaluates the text on `vars` as evaluate() would. It touches nothing else, so threads that
   // each have variables of their own may run one text at once.
   int run(std::int32_t& destination, Variables& vars) const;
 

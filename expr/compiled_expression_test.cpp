@@ -24,36 +24,22 @@ struct Outcome {
   }
 };
 
-Outcome evaluated(const std::string& text, const std::array<std::int32_t, 26>& start) {
-  variables = start;
+Outcome evaluated(const std::string& text, const Variables& start) {
   Outcome outcome{};
-  outcome.status = evaluate(text.c_str(), outcome.value);
-  outcome.variables = variables;
+  outcome.variables = start;
+  outcome.status = evaluate(text.c_str(), outcome.value, outcome.variables);
   return outcome;
 }
 
-Outcome run(const CompiledExpression& code, const std::array<std::int32_t, 26>& start) {
-  variables = start;
-  Outcome outcome{};
-  outcome.status = code.run(outcome.value);
-  outcome.variables = variables;
-  return outcome;
-}
-
-// The same on variables of its own, as a second thread runs it: the run's variables stay as they
-// were.
-Outcome run_on_own(const CompiledExpression& code, const std::array<std::int32_t, 26>& start) {
-  variables.fill(-7);
-  const Variables before = variables;
+Outcome run(const CompiledExpression& code, const Variables& start) {
   Outcome outcome{};
   outcome.variables = start;
   outcome.status = code.run(outcome.value, outcome.variables);
-  EXPECT_EQ(variables, before);
   return outcome;
 }
 
 // The compiled text must behave as the evaluator on it, from several variable states in a row,
-// as the search runs it again and again, on the run's variables or on others.
+// as the search runs it again and again.
 void expect_same_as_evaluator(const std::string& text, std::mt19937& random) {
   const CompiledExpression code(text.c_str());
   for (int round = 0; round < 4; ++round) {
@@ -66,7 +52,6 @@ void expect_same_as_evaluator(const std::string& text, std::mt19937& random) {
     }
     const Outcome expected = evaluated(text, start);
     EXPECT_EQ(run(code, start), expected) << '"' << text << '"';
-    EXPECT_EQ(run_on_own(code, start), expected) << '"' << text << '"';
   }
 }
 

@@ -15,11 +15,11 @@ namespace {
 
 // Evaluates `text` from the very end of a heap block of exactly its size, so that the sanitizer
 // build reports any read past the terminating NUL.
-int evaluate_at_block_end(std::string_view text, std::int32_t& value) {
+int evaluate_at_block_end(std::string_view text, std::int32_t& value, Variables& variables) {
   const auto block = std::make_unique<char[]>(text.size() + 1);
   std::memcpy(block.get(), text.data(), text.size());
   block[text.size()] = '\0';
-  return evaluate(block.get(), value);
+  return evaluate(block.get(), value, variables);
 }
 
 struct Case {
@@ -176,9 +176,9 @@ const Case cases[] = {
 TEST(Evaluate, GivesStatusValueAndVariablesOfEachText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
-    variables.fill(0);
+    Variables variables{};
     std::int32_t value = 0;
-    EXPECT_EQ(evaluate_at_block_end(c.text, value), c.status);
+    EXPECT_EQ(evaluate_at_block_end(c.text, value, variables), c.status);
     if (c.status == eval_ok) {
       EXPECT_EQ(value, c.value);
     }
@@ -193,11 +193,11 @@ TEST(Evaluate, SharesVariablesBetweenTexts) {
       {"a=3", 3}, {"b=a/2", 1}, {"a==3", 1},  {"A*10", 30},
       {"c=2", 2}, {"c<100", 1}, {"c=c+2", 4}, {"c", 4},
   };
-  variables.fill(0);
+  Variables variables{};
   for (const auto& [text, expected] : sequence) {
     SCOPED_TRACE(testing::Message() << "text \"" << text << "\"");
     std::int32_t value = 0;
-    ASSERT_EQ(evaluate_at_block_end(text, value), eval_ok);
+    ASSERT_EQ(evaluate_at_block_end(text, value, variables), eval_ok);
     EXPECT_EQ(value, expected);
   }
 }

@@ -54,12 +54,6 @@ constexpr std::array<int, operator_count> precedence_table = {
     0,                 // unrecognised
 };
 
-// State of the one walk in progress; walks are not re-entrant. The status collects the errors of
-// an evaluation: each one met overwrites the last.
-inline int eval_status = eval_ok;
-// The operator a nested chain hands back to the chains above it; empty when there is none.
-inline std::optional<Operator> pending_operator;
-
 inline int operator_precedence(Operator op) {
   return precedence_table[static_cast<std::size_t>(op)];
 }
@@ -172,124 +166,132 @@ inline std::int32_t convert_literal(const char* first, const char* last) {
   return wrap(number);
 }
 
+// One walk over a text, with the state it keeps while it goes: the operator that a nested chain
+// hands back to the chains above it, empty when there is none. Each walk has its own, so walks
+// on any number of threads never meet.
 template <class S>
-const char* evaluate_chain(S& s, int min_precedence, typename S::Value left, Operator op,
-                           const char* position, typename S::Value& result);
-template <class S>
-const char* parse_operand(S& s, const char* position, typename S::Value& value);
+class Walk {
+ public:
+  using Value = typename S::Value;
 
-// "a=" followed by anything but a second "=" is an assignment, which takes everything up to the
-// next unmatched ")" or the end, so "1+a=3" is 1+(a=3).
-template <class S>
-const char* parse_variable(S& s, const char* position, int index, typename S::Value& value) {
-  position = skip_space(position);
-  if (position[0] == '=' && position[1] != '=') {
-    position = evaluate_chain(s, -1, s.literal(0), Operator::take_right, position + 1, value);
-    s.store(index, value);
-    return position;
-  }
-  value = s.load(index);
-  return position;
-}
+  explicit Walk(S& s) : s_(s) {}
 
-// Prefix operators bind to the single operand after them, before any binary operator.
-template <class S>
-const char* parse_operand(S& s, const char* position, typename S::Value& value) {
-  position = skip_space(position);
-  typename S::Value inner{};
-  switch (*position) {
-    case '(':
-      position = evaluate_chain(s, -1, s.literal(0), Operator::take_right, position + 1, value);
-      if (*position == ')') return position + 1;
-      s.syntax_error();
-      return *position == '\0' ? position : position + 1;
-    case '-':
-      position = parse_operand(s, position + 1, inner);
-      value = s.negate(inner);
-      return position;
-    case '!':
-      position = parse_operand(s, position + 1, inner);
-      value = s.logical_not(inner);
-      return position;
-    case '+':
-      return parse_operand(s, position + 1, value);
-    default:
-      break;
+  // Walks the whole text into `result`; text left over after the outermost expression is a
+  // syntax error, checked last so that it always reports one, even after a division by zero, and
+  // never evaluated.
+  void text(const char* text, Value& result) {
+    const char* const end = chain(-1, s_.literal(0), Operator::take_right, text, result);
+    if (*end != '\0') s_.syntax_error();
   }
-  if (const int index = letter_index(*position); index >= 0) {
-    return parse_variable(s, position + 1, index, value);
-  }
-  const char* digits_end = position;
-  while (is_digit(*digits_end)) ++digits_end;
-  if (digits_end == position) {
-    // Evaluation goes on after the error, so the missing operand still needs a definite value.
-    s.syntax_error();
-    value = s.literal(0);
-    return position;
-  }
-  value = s.literal(convert_literal(position, digits_end));
-  return digits_end;
-}
 
-// The grouping rule of the language, which users' texts depend on and which is deliberately not
-// the textbook one. A chain holds "left op operand" and looks at the operator N that follows:
-//  - N binds no tighter than op: op is applied at once and the chain goes on with N, so operators
-//    of one level group from the left and a falling level closes what came before.
-//  - N binds tighter than op: the chain from the operand on is evaluated first and becomes op's
-//    right operand. That inner chain takes in every later operator, whatever its level, up to ")"
-//    or the end of the text ("2-3*4+5" is 2-((3*4)+5)), with one exception:
-//  - an operator that comes right after one above the chain's floor (min_precedence) and itself
-//    falls below that floor is handed back through pending_operator. The nearest enclosing chain
-//    whose floor it reaches applies it to its own result and goes on from there, at the level of
-//    the operator that opened the inner chain ("1+2*3<5" is (1+(2*3))<5).
-// Since an operator is never dropped, a chain that takes one back also takes back whatever its
-// continuation hands back in turn, and passes on what lies below its own floor.
-template <class S>
-const char* evaluate_chain(S& s, int min_precedence, typename S::Value left, Operator op,
-                           const char* position, typename S::Value& result) {
-  typename S::Value operand{};
-  position = skip_space(parse_operand(s, position, operand));
-  // A ")" belongs to the parse_operand that opened it, so the chain stops without consuming it.
-  if (*position == ')' || *position == '\0') {
-    result = s.apply(left, operand, op);
-    return position;
-  }
-  Operator next = Operator::unrecognised;
-  position = read_operator(position, next);
-  pending_operator.reset();
-  const int level = operator_precedence(op);
-  const int next_level = operator_precedence(next);
-
-  if (level >= next_level) {
-    if (next_level < min_precedence && min_precedence < level) {
-      result = s.apply(left, operand, op);
-      pending_operator = next;
+ private:
+  // "a=" followed by anything but a second "=" is an assignment, which takes everything up to the
+  // next unmatched ")" or the end, so "1+a=3" is 1+(a=3).
+  const char* variable(const char* position, int index, Value& value) {
+    position = skip_space(position);
+    if (position[0] == '=' && position[1] != '=') {
+      position = chain(-1, s_.literal(0), Operator::take_right, position + 1, value);
+      s_.store(index, value);
       return position;
     }
-    return evaluate_chain(s, level, s.apply(left, operand, op), next, position, result);
+    value = s_.load(index);
+    return position;
   }
 
-  typename S::Value right{};
-  position = evaluate_chain(s, level, operand, next, position, right);
-  result = s.apply(left, right, op);
-  while (pending_operator && operator_precedence(*pending_operator) >= min_precedence) {
-    const Operator handed_back = *pending_operator;
-    pending_operator.reset();
-    position = evaluate_chain(s, next_level, result, handed_back, position, result);
+  // Prefix operators bind to the single operand after them, before any binary operator.
+  const char* operand(const char* position, Value& value) {
+    position = skip_space(position);
+    Value inner{};
+    switch (*position) {
+      case '(':
+        position = chain(-1, s_.literal(0), Operator::take_right, position + 1, value);
+        if (*position == ')') return position + 1;
+        s_.syntax_error();
+        return *position == '\0' ? position : position + 1;
+      case '-':
+        position = operand(position + 1, inner);
+        value = s_.negate(inner);
+        return position;
+      case '!':
+        position = operand(position + 1, inner);
+        value = s_.logical_not(inner);
+        return position;
+      case '+':
+        return operand(position + 1, value);
+      default:
+        break;
+    }
+    if (const int index = letter_index(*position); index >= 0) {
+      return variable(position + 1, index, value);
+    }
+    const char* digits_end = position;
+    while (is_digit(*digits_end)) ++digits_end;
+    if (digits_end == position) {
+      // Evaluation goes on after the error, so the missing operand still needs a definite value.
+      s_.syntax_error();
+      value = s_.literal(0);
+      return position;
+    }
+    value = s_.literal(convert_literal(position, digits_end));
+    return digits_end;
   }
-  return position;
-}
 
-// Walks the whole text into `result` and returns the status; text left over after the outermost
-// expression is a syntax error, checked last so that it always reports one, even after a division
-// by zero, and never evaluated.
+  // The grouping rule of the language, which users' texts depend on and which is deliberately not
+  // the textbook one. A chain holds "left op operand" and looks at the operator N that follows:
+  //  - N binds no tighter than op: op is applied at once and the chain goes on with N, so
+  //    operators of one level group from the left and a falling level closes what came before.
+  //  - N binds tighter than op: the chain from the operand on is evaluated first and becomes op's
+  //    right operand. That inner chain takes in every later operator, whatever its level, up to
+  //    ")" or the end of the text ("2-3*4+5" is 2-((3*4)+5)), with one exception:
+  //  - an operator that comes right after one above the chain's floor (min_precedence) and itself
+  //    falls below that floor is handed back through pending_. The nearest enclosing chain whose
+  //    floor it reaches applies it to its own result and goes on from there, at the level of the
+  //    operator that opened the inner chain ("1+2*3<5" is (1+(2*3))<5).
+  // Since an operator is never dropped, a chain that takes one back also takes back whatever its
+  // continuation hands back in turn, and passes on what lies below its own floor.
+  const char* chain(int min_precedence, Value left, Operator op, const char* position,
+                    Value& result) {
+    Value right_operand{};
+    position = skip_space(operand(position, right_operand));
+    // A ")" belongs to the operand() that opened it, so the chain stops without consuming it.
+    if (*position == ')' || *position == '\0') {
+      result = s_.apply(left, right_operand, op);
+      return position;
+    }
+    Operator next = Operator::unrecognised;
+    position = read_operator(position, next);
+    pending_.reset();
+    const int level = operator_precedence(op);
+    const int next_level = operator_precedence(next);
+
+    if (level >= next_level) {
+      if (next_level < min_precedence && min_precedence < level) {
+        result = s_.apply(left, right_operand, op);
+        pending_ = next;
+        return position;
+      }
+      return chain(level, s_.apply(left, right_operand, op), next, position, result);
+    }
+
+    Value right{};
+    position = chain(level, right_operand, next, position, right);
+    result = s_.apply(left, right, op);
+    while (pending_ && operator_precedence(*pending_) >= min_precedence) {
+      const Operator handed_back = *pending_;
+      pending_.reset();
+      position = chain(next_level, result, handed_back, position, result);
+    }
+    return position;
+  }
+
+  S& s_;
+  std::optional<Operator> pending_;
+};
+
+// Walks the whole text into `result` (Walk::text()).
 template <class S>
-int walk(S& s, const char* text, typename S::Value& result) {
-  eval_status = eval_ok;
-  pending_operator.reset();
-  const char* const end = evaluate_chain(s, -1, s.literal(0), Operator::take_right, text, result);
-  if (*end != '\0') s.syntax_error();
-  return eval_status;
+void walk(S& s, const char* text, typename S::Value& result) {
+  Walk<S>(s).text(text, result);
 }
 
 }  // namespace bombsight::parser

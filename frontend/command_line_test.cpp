@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bombsight {
@@ -235,19 +238,76 @@ TEST(CommandLine, KeepsTheStrayArgumentAndTheOptions) {
   }
 }
 
-TEST(CommandLine, UsageListsEveryOption) {
-  const std::string usage = usage_text();
-  EXPECT_TRUE(usage.starts_with("Usage: bombsight [OPTION]...\n"));
-  for (const char* line : {"  -h, --help            show this help and exit\n",
-                           "  -V, --version         show the version and exit\n",
-                           "      --threads N       score on N threads",
-                           "      --count           count the dialog's candidates without scoring",
-                           "      --state FILE      keep the search's state in FILE",
-                           "      --report FILE     write a page with a picture of every",
-                           "      --slice K/N       score only the Kth of N shares",
-                           "      --merge FILE...   print the ranking of a search from the"}) {
-    EXPECT_NE(usage.find(line), std::string::npos) << line;
+// An option's line of the help: "  -h, --help            show ...", "      --threads N       ...".
+struct HelpLine {
+  std::string short_name;  // "-h", or empty
+  std::string name;        // "--help"
+  std::string value;       // "N", "FILE...", or empty
+  std::size_t explanation_column = 0;
+};
+
+std::optional<HelpLine> option_of(std::string_view line) {
+  HelpLine option;
+  if (line.starts_with("  -") && line.size() > 6 && line.substr(4, 2) == ", ") {
+    option.short_name = line.substr(2, 2);
+  } else if (!line.starts_with("      --")) {
+    return std::nullopt;
   }
+  std::size_t at = 6;
+  const std::size_t name_end = line.find(' ', at);
+  if (name_end == std::string_view::npos) return std::nullopt;
+  option.name = line.substr(at, name_end - at);
+  at = name_end;
+  if (line.substr(at, 2) != "  ") {
+    const std::size_t value_end = line.find(' ', at + 1);
+    if (value_end == std::string_view::npos) return std::nullopt;
+    option.value = line.substr(at + 1, value_end - at - 1);
+    at = value_end;
+  }
+  option.explanation_column = line.find_first_not_of(' ', at);
+  return option;
+}
+
+// The help as a player reads it: the usage first, then a line for each option, its names and its
+// value on the left and what it does in one column; and each option it shows is one that the
+// command line reads, by each of its names, with a value exactly when the help shows one.
+TEST(CommandLine, HelpShowsEachOptionAsItIsRead) {
+  std::istringstream help(usage_text());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(help, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.front().starts_with("Usage: bombsight ")) << lines.front();
+  EXPECT_TRUE(usage_text().ends_with(".\n"));
+
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::optional<HelpLine> option = option_of(line);
+    if (!option) continue;
+    EXPECT_EQ(option->explanation_column, 24u);
+    EXPECT_TRUE(option->name.starts_with("--"));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), option->name), 0);
+    shown.push_back(option->name);
+    const std::string& name = option->name;
+    const bool takes_files = option->value.ends_with("...");
+    const bool takes_value = !option->value.empty() && !takes_files;
+    // Read, and with a value exactly when one is shown.
+    const std::string alone = parse({name}).error;
+    EXPECT_FALSE(alone.starts_with("unrecognized option")) << alone;
+    EXPECT_EQ(alone == "option '" + name + "' needs a value", takes_value) << alone;
+    const std::string glued = name + "=x";
+    EXPECT_EQ(parse({glued}).error == "option '" + name + "' takes no value", !takes_value);
+    if (takes_files) {
+      EXPECT_EQ(parse({name, "a", "b"}).error, "");
+    }
+    // The short name is the same option.
+    if (!option->short_name.empty()) {
+      const ParsedCommandLine by_short = parse({option->short_name});
+      EXPECT_FALSE(by_short.error.starts_with("invalid option")) << by_short.error;
+      EXPECT_EQ(by_short.options.action, parse({name}).options.action);
+    }
+  }
+  EXPECT_GE(shown.size(), 2u);
 }
 
 }  // namespace

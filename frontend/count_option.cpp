@@ -20,8 +20,8 @@ std::string count_line(std::uint64_t candidates, const std::optional<Slice>& sli
 }
 
 RunOutcome count_candidates_of(const RunSetup& run, const std::optional<Slice>& slice) {
-  // The dialog evaluates nothing: the variables are those the search would start from.
-  const CandidateCount count = count_all_candidates(CandidateLoops(run), variables);
+  // From every variable 0, as the search starts.
+  const CandidateCount count = count_all_candidates(CandidateLoops(run), Variables{});
   if (count.failed != nullptr) {
     return RunOutcome::with_text(RunEnd::expression_error, count.failed->data());
   }

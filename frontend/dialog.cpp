@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "console/line_input.h"
 #include "console/output.h"
@@ -111,7 +112,8 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
 
 bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
   if (in_ != nullptr) {
-    if (read_line(in_, buffer)) {
+    const bool at_start = std::exchange(at_start_, false);
+    if (read_line(in_, buffer, at_start)) {
       answers_.emplace_back(buffer.data());
       return true;
     }

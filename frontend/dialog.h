@@ -22,6 +22,10 @@ class DialogInput {
   DialogInput(std::vector<std::string> answers, bool echo)
       : saved_(std::move(answers)), echo_(echo) {}
 
+  // Has the first read of the stream look at how it begins (read_line()'s `at_start`): a stream
+  // that a player's editor saved.
+  void look_at_start() { at_start_ = in_ != nullptr; }
+
   // Reads one answer into `buffer` as read_line() does, and writes it to `out` when echoing.
   bool read(std::span<char> buffer, std::FILE* out);
   // Every answer read so far, each as far as its first NUL: all the dialog looks at.
@@ -31,6 +35,7 @@ class DialogInput {
 
  private:
   std::FILE* in_ = nullptr;
+  bool at_start_ = false;
   std::vector<std::string> saved_;
   std::size_t next_ = 0;
   bool echo_ = false;

@@ -8,7 +8,6 @@
 #include "console/break_hook.h"
 #include "console/line_input.h"
 #include "console/output.h"
-#include "console/status_line.h"
 #include "console/stop_hook.h"
 #include "frontend/count_option.h"
 #include "frontend/dialog.h"
@@ -23,16 +22,6 @@
 namespace bombsight {
 namespace {
 
-// The run that the break key and the stop signals reach: they come through function pointers
-// that carry no context. Set and cleared by the run itself alone.
-Run* current_run = nullptr;
-
-int break_key_pressed() { return current_run != nullptr ? current_run->on_break() : 1; }
-
-void stop_signal_came(int) {
-  if (current_run != nullptr) current_run->on_stop();
-}
-
 std::vector<std::string_view> words_of(std::span<const std::string> arguments) {
   return {arguments.begin(), arguments.end()};
 }
@@ -40,14 +29,14 @@ std::vector<std::string_view> words_of(std::span<const std::string> arguments) {
 }  // namespace
 
 Run::Run(std::span<const std::string> arguments)
-    : command_line_(parse_command_line(words_of(arguments))) {
-  current_run = this;
-}
+    : command_line_(parse_command_line(words_of(arguments))) {}
 
 Run::~Run() {
+  // The break key and the stop signals reach nothing of it any more.
+  remove_break_hook();
+  remove_stop_hook();
   status_.reset();
-  close_status_line();
-  current_run = nullptr;
+  line_.close();
 }
 
 RunOutcome Run::execute() {
@@ -62,7 +51,7 @@ RunOutcome Run::execute() {
   // However the run ended, the status line's threads stop and its line goes before anything more
   // is said; then the page of --report, if the run ended with a ranking.
   status_.reset();
-  close_status_line();
+  line_.close();
   if (!report_.asked_for()) return outcome;
   try {
     return report_.finish(outcome, setup_, table_, facts());
@@ -135,8 +124,8 @@ std::optional<RunOutcome> Run::open_state() {
 
 std::optional<RunOutcome> Run::ask() {
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
-  look_at_start_of(stdin);
   DialogInput input = saved_ ? dialog_input_for(*saved_) : DialogInput(stdin);
+  input.look_at_start();
   setup_ = run_dialog(input, stdout);
   answers_ = saved_ ? saved_->answers : input.answers();
   if (saved_ && !input.replayed()) {
@@ -164,12 +153,12 @@ void Run::set_up() {
   if (saved_) progress_ = SearchProgress(point_of(*saved_), &observers_);
   observers_.add(&clock_);
   if (options_.state_file) {
-    kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_,
+    kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_, diagnostics_,
                   saved_ ? &*saved_ : nullptr, share_ ? &*share_ : nullptr);
     observers_.add(&*kept_);
-    if (saved_) std::fputs(continuing_line(*options_.state_file, *saved_).c_str(), stderr);
+    if (saved_) diagnostics_.line(continuing_line(*options_.state_file, *saved_));
   }
-  status_.emplace(setup_, clock_, options_.slice.value_or(Slice{}));
+  status_.emplace(line_, setup_, clock_, options_.slice.value_or(Slice{}));
   observers_.add(&*status_);
   saved_.reset();
 }
@@ -187,17 +176,18 @@ std::optional<RunOutcome> Run::search() {
   // ends the run here.
   std::optional<Search> search;
   if (!complete) {
-    search.emplace(setup_, table_, stdout, scorers, options_.threads, &progress_, slice);
+    search.emplace(setup_, table_, ConsoleOut(stdout, &line_), scorers, options_.threads,
+                   &progress_, slice);
     if (!search->ready()) return RunOutcome{.end = RunEnd::no_core_memory};
   }
 
   if (kept_) {
-    install_stop_hook(stop_signal_came);
+    install_stop_hook([](void* run, int) { static_cast<Run*>(run)->on_stop(); }, this);
     // Saved before anything is said of the search: a run killed at once, as a batch system or a
     // lost connection kills one, still leaves the state that the same command goes on from.
     if (!complete) kept_->save();
   }
-  install_break_hook(break_key_pressed);
+  install_break_hook([](void* run) { return static_cast<Run*>(run)->on_break(); }, this);
   write_text(stdout, "Hit ^C to see the best so far\n");
   searching_ = true;
   if (complete) return std::nullopt;
@@ -216,6 +206,7 @@ RunOutcome Run::rank() {
 }
 
 int Run::on_break() {
+  line_.pause();
   observers_.search_paused(progress_);
   const int answer = ask_at_break(setup_, table_, stdin, stdout);
   if (answer == 0) {
@@ -224,10 +215,13 @@ int Run::on_break() {
     return 0;
   }
   observers_.search_resumed();
+  line_.resume();
   return answer;
 }
 
 void Run::on_stop() {
+  // Nothing of the line stays after the program, which ends once the state is saved.
+  line_.close();
   if (kept_) kept_->save();
 }
 

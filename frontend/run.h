@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "console/diagnostics.h"
 #include "console/run_end.h"
+#include "console/status_line.h"
 #include "files/run_lock.h"
 #include "frontend/command_line.h"
 #include "frontend/report_option.h"
@@ -24,9 +26,9 @@ namespace bombsight {
 
 // One run of the program, from its command line to its outcome: it owns everything the run
 // keeps (the options, the answers and what they set up, the ranking, the slice, the kept state,
-// the clock, the status line and the report) and hands each step what it needs. While it exists,
-// the break key and the stop signals reach it, and nothing else; nothing inside it ends the
-// program. One at a time.
+// the clock, the status line, the lines for standard error and the report) and hands each step what
+// it needs. While it exists, the break key and the stop signals reach it, and nothing else; nothing
+// inside it ends the program. One at a time.
 class Run {
  public:
   // The arguments after the program's name.
@@ -61,6 +63,9 @@ class Run {
 
   const ParsedCommandLine command_line_;
   const CommandLine& options_ = command_line_.options;
+  // The terminal's line, and the one way to standard error while the run goes on.
+  StatusLine line_;
+  Diagnostics diagnostics_{&line_};
   ReportOption report_;
   // Held from before the state is read until the run is over: gone before the program ends.
   RunLock lock_;

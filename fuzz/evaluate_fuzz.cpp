@@ -2,8 +2,7 @@
 // that ends right at the terminating NUL, so that any read beyond it is reported. Every text must
 // give one of the three statuses, and evaluating it again from the same variables must give the
 // same status, value and variables: nothing may carry over from one evaluation to the next. The
-// text compiled once must then run exactly as it evaluates, from those variables and from others,
-// on the run's variables and on variables of its own, which leaves the run's alone.
+// text compiled once must then run exactly as it evaluates, from those variables and from others.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,29 +23,16 @@ struct Outcome {
 };
 
 Outcome evaluate_from(const char* text, std::int32_t start) {
-  bombsight::variables.fill(start);
   Outcome outcome;
-  outcome.status = bombsight::evaluate(text, outcome.value);
-  outcome.variables = bombsight::variables;
+  outcome.variables.fill(start);
+  outcome.status = bombsight::evaluate(text, outcome.value, outcome.variables);
   return outcome;
 }
 
 Outcome run_from(const bombsight::CompiledExpression& code, std::int32_t start) {
-  bombsight::variables.fill(start);
-  Outcome outcome;
-  outcome.status = code.run(outcome.value);
-  outcome.variables = bombsight::variables;
-  return outcome;
-}
-
-Outcome run_on_own_from(const bombsight::CompiledExpression& code, std::int32_t start) {
-  bombsight::variables.fill(~start);
   Outcome outcome;
   outcome.variables.fill(start);
   outcome.status = code.run(outcome.value, outcome.variables);
-  for (std::int32_t v : bombsight::variables) {
-    if (v != ~start) std::abort();
-  }
   return outcome;
 }
 
@@ -77,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t start : {0, 1, -1, 7, 2147483647}) {
     const Outcome evaluated = evaluate_from(text.get(), start);
     if (!same(run_from(code, start), evaluated)) std::abort();
-    if (!same(run_on_own_from(code, start), evaluated)) std::abort();
   }
   return 0;
 }

@@ -31,7 +31,7 @@ std::string format_best_line(std::span<const Pair> pairs, Score score, std::int3
 }
 
 bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score,
-                      std::uint64_t index, std::int32_t core_size, std::FILE* out,
+                      std::uint64_t index, std::int32_t core_size, ConsoleOut out,
                       std::vector<BestEntry>* arrivals) {
   assert(pairs.size() <= static_cast<std::size_t>(max_generators));
   // The last row starts at 0, so a score of 0 or less never enters, and a newcomer that only ties
@@ -42,9 +42,9 @@ bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score
 
   // The line goes out before the row is filled: a break taken at this write lists exactly the
   // candidates announced so far, and none can be taken while the row is half filled.
-  if (out != nullptr) {
+  if (out.stream != nullptr) {
     write_text(out, format_best_line(pairs, score, core_size));
-    flush_output(out);
+    flush_output(out.stream);
   }
 
   // Rows with a lower score move down one; the newcomer goes below every row with an equal or

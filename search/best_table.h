@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/output.h"
 #include "score/score.h"
 #include "search/generator.h"
 
@@ -30,10 +31,10 @@ std::string format_best_line(std::span<const Pair> pairs, Score score, std::int3
 
 // Offers a scored candidate, the search's candidate number `index` counted from 0, to the table.
 // If it beats the last row, it is ranked below every row with the same or a higher score, its
-// progress line is written to `out` (if not null) and `out` is flushed, and its row is added to
-// `arrivals` if given. Returns whether it entered.
+// progress line is written to `out` (if its stream is not null) and flushed, and its row is added
+// to `arrivals` if given. Returns whether it entered.
 bool record_candidate(BestTable& table, std::span<const Pair> pairs, Score score,
-                      std::uint64_t index, std::int32_t core_size, std::FILE* out,
+                      std::uint64_t index, std::int32_t core_size, ConsoleOut out,
                       std::vector<BestEntry>* arrivals = nullptr);
 
 // Writes the filled rows of the table to `out`, best first, one line each; nothing if none is

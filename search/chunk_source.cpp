@@ -14,9 +14,8 @@ bool can_score(std::span<const Pair> pairs) {
 
 }  // namespace
 
-ChunkSource::ChunkSource(const RunSetup& run, const Variables& start, const SearchPoint* from,
-                         const SliceOfSearch* share)
-    : loops_(run), vars_(start), handed_(from != nullptr ? from->candidates : 0), share_(share) {
+ChunkSource::ChunkSource(const RunSetup& run, const SearchPoint* from, const SliceOfSearch* share)
+    : loops_(run), handed_(from != nullptr ? from->candidates : 0), share_(share) {
   if (from != nullptr) point_ = *from;
 }
 

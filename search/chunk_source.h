@@ -56,14 +56,13 @@ struct ChunkSpan {
 
 // The search's candidates a chunk at a time, in the loops' order: the parallel search's one
 // source of work. Each chunk goes on exactly where the one before it ended, so the chunks in the
-// order they were taken are the whole search. It runs the loops on variables of its own, from
-// those the search starts with; not thread-safe, so the search takes chunks one thread at a time.
+// order they were taken are the whole search. It runs the loops on the search's own variables;
+// not thread-safe, so the search takes chunks one thread at a time.
 class ChunkSource {
  public:
-  // From the first candidate with the variables `start`, or from the point `from` on; with
-  // `share`, only its slice's candidates are to be scored.
-  ChunkSource(const RunSetup& run, const Variables& start, const SearchPoint* from,
-              const SliceOfSearch* share);
+  // From the first candidate, every variable 0, or from the point `from` on; with `share`, only
+  // its slice's candidates are to be scored.
+  ChunkSource(const RunSetup& run, const SearchPoint* from, const SliceOfSearch* share);
 
   // Runs the loops on until `most_scored` candidates are to be scored or `most_handed` have been
   // handed out, filling `chunk` and `span`. False, and nothing filled, once the loops have ended.
@@ -73,15 +72,13 @@ class ChunkSource {
             ChunkSpan& span);
 
   bool ended() const { return ended_; }
-  // The variables as the loops have left them.
-  const Variables& variables() const { return vars_; }
 
  private:
   // Whether the candidate `index` is the slice's; asked in order, so once a block.
   bool ours(std::uint64_t index);
 
   const CandidateLoops loops_;
-  Variables vars_;
+  Variables vars_{};
   std::optional<SearchPoint> point_;  // after the last candidate handed out
   std::uint64_t handed_;              // the candidates handed out, those before the start too
   const SliceOfSearch* share_;

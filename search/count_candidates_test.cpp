@@ -43,9 +43,9 @@ RunSetup run_of(const std::vector<std::vector<std::string>>& generators) {
 }
 
 std::uint64_t enumerated(const RunSetup& run, const Variables& start) {
-  variables = start;
+  Variables vars = start;
   std::uint64_t count = 0;
-  enumerate_candidates(run, [&](std::span<const Pair>) {
+  CandidateLoops(run).run(vars, [&](std::span<const Pair>) {
     ++count;
     return true;
   });
@@ -54,8 +54,7 @@ std::uint64_t enumerated(const RunSetup& run, const Variables& start) {
 
 const CountGoOn count_all = [](std::uint64_t) { return true; };
 
-// Counted on variables of its own, a run has as many candidates as the search enumerates from the
-// same variables, and the run's variables are left alone.
+// A run has as many candidates as the search enumerates from the same variables.
 TEST(CountCandidates, CountsWhatTheSearchEnumerates) {
   struct Case {
     const char* name;
@@ -84,11 +83,7 @@ TEST(CountCandidates, CountsWhatTheSearchEnumerates) {
   for (const Case& c : cases) {
     const RunSetup run = run_of(c.generators);
     const CandidateLoops loops(run);
-    Variables untouched;
-    untouched.fill(-1);
-    variables = untouched;
     const std::optional<std::uint64_t> counted = count_candidates(loops, c.start, count_all);
-    EXPECT_EQ(variables, untouched) << c.name;
     ASSERT_TRUE(counted.has_value()) << c.name;
     EXPECT_EQ(*counted, enumerated(run, c.start)) << c.name;
   }

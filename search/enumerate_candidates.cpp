@@ -86,7 +86,8 @@ const ExpressionText* CandidateLoops::run(Variables& vars, const CandidateVisito
 
 const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit,
                                            const SearchPoint* from) {
-  return CandidateLoops(run).run(variables, visit, from);
+  Variables vars{};
+  return CandidateLoops(run).run(vars, visit, from);
 }
 
 SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count) {

@@ -19,21 +19,23 @@ using CandidateVisitor = std::function<bool(std::span<const Pair>)>;
 // around the increment loop, and hands every combination to `visit` in that order. Each loop tries
 // its initial value, then steps and goes on while the condition holds after the step. Returns
 // nullptr when every combination has been tried or `visit` asked to stop, or else the first text
-// that failed to evaluate; the combinations before it have all been visited.
+// that failed to evaluate; the combinations before it have all been visited. The texts read and
+// assign variables of the enumeration's own, all 0 at the start as in every search.
 //
 // From a point (`from`), the variables and generators take its values and the loops go on right
 // after its candidate, without running any init again: the innermost loop steps first.
 const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit,
                                            const SearchPoint* from = nullptr);
 
-// A run's loops with their texts compiled once. Compiling goes through the evaluator's parser, so
-// they are made on the search thread; running them touches nothing but the variables they are
-// given, so another thread may run them at the same time on variables of its own.
+// A run's loops with their texts compiled once. Running them touches nothing but the variables they
+// are given, so several threads may run them at the same time, each on variables of its own.
 class CandidateLoops {
  public:
   explicit CandidateLoops(const RunSetup& run);
 
-  // Runs the loops as enumerate_candidates() does, on `vars` in place of the run's variables.
+  // Runs the loops as enumerate_candidates() does, on `vars`: a search's own variables, which it
+  // starts with all 0 (they take the point's values when it goes on from `from`) and which hold
+  // the loops' values at each candidate visited.
   const ExpressionText* run(Variables& vars, const CandidateVisitor& visit,
                             const SearchPoint* from = nullptr) const;
 
@@ -50,7 +52,7 @@ class CandidateLoops {
 };
 
 // The point `count` candidates after `from`, found by running the loops on without visiting:
-// `from` itself for a count of 0. The variables are left as they were.
+// `from` itself for a count of 0.
 SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count);
 
 // The point of the candidate `count` (from 1) that `loops` hand out from the variables `vars`, or

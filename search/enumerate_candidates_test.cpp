@@ -51,32 +51,39 @@ struct WholeRun {
 
 WholeRun run_whole(const RunSetup& run) {
   WholeRun whole;
-  variables = {};
-  const ExpressionText* failed = enumerate_candidates(run, [&](std::span<const Pair> pairs) {
+  Variables vars{};
+  const ExpressionText* failed = CandidateLoops(run).run(vars, [&](std::span<const Pair> pairs) {
     whole.candidates.emplace_back(pairs.begin(), pairs.end());
     SearchPoint point;
     point.candidates = whole.candidates.size();
-    point.variables = variables;
+    point.variables = vars;
     std::copy(pairs.begin(), pairs.end(), point.pairs.begin());
     whole.points.push_back(point);
     return true;
   });
   EXPECT_EQ(failed, nullptr);
-  whole.final_variables = variables;
+  whole.final_variables = vars;
   return whole;
 }
 
-std::vector<Candidate> run_from(const RunSetup& run, const SearchPoint& from) {
+// The candidates after `from`, and the variables the loops leave.
+struct RestOfRun {
   std::vector<Candidate> candidates;
-  variables = {};  // whatever the variables hold, the point's own are taken
-  enumerate_candidates(
-      run,
+  Variables final_variables;
+};
+
+RestOfRun run_from(const RunSetup& run, const SearchPoint& from) {
+  RestOfRun rest;
+  // Whatever the variables hold, the point's own are taken.
+  rest.final_variables.fill(-1);
+  CandidateLoops(run).run(
+      rest.final_variables,
       [&](std::span<const Pair> pairs) {
-        candidates.emplace_back(pairs.begin(), pairs.end());
+        rest.candidates.emplace_back(pairs.begin(), pairs.end());
         return true;
       },
       &from);
-  return candidates;
+  return rest;
 }
 
 struct Case {
@@ -119,29 +126,26 @@ TEST_P(EnumerateCandidates, GoesOnFromAnyPointAsTheWholeRunDid) {
   const RunSetup run = setup_of(GetParam().specs);
   const WholeRun whole = run_whole(run);
   for (std::size_t k = 0; k < whole.points.size(); ++k) {
-    const std::vector<Candidate> rest = run_from(run, whole.points[k]);
-    EXPECT_EQ(rest, std::vector<Candidate>(whole.candidates.begin() + static_cast<long>(k) + 1,
-                                           whole.candidates.end()))
+    const RestOfRun rest = run_from(run, whole.points[k]);
+    EXPECT_EQ(rest.candidates,
+              std::vector<Candidate>(whole.candidates.begin() + static_cast<long>(k) + 1,
+                                     whole.candidates.end()))
         << "from candidate " << k;
-    EXPECT_EQ(variables, whole.final_variables) << "from candidate " << k;
+    EXPECT_EQ(rest.final_variables, whole.final_variables) << "from candidate " << k;
   }
 }
 
-TEST_P(EnumerateCandidates, AdvancesAPointWithoutTouchingTheVariables) {
+TEST_P(EnumerateCandidates, AdvancesAPointToTheOneTheWholeRunReached) {
   const RunSetup run = setup_of(GetParam().specs);
   const WholeRun whole = run_whole(run);
-  std::array<std::int32_t, 26> marked;
-  marked.fill(-1);
   const std::size_t last = whole.points.size() - 1;
   for (std::size_t from = 0; from <= last; ++from) {
     for (std::size_t to : {from, from + 1, from + 7, last}) {
       if (to > last) continue;
-      variables = marked;
       const SearchPoint point = advance_point(run, whole.points[from], to - from);
       EXPECT_EQ(point.candidates, whole.points[to].candidates);
       EXPECT_EQ(point.variables, whole.points[to].variables) << from << " to " << to;
       EXPECT_EQ(point.pairs, whole.points[to].pairs) << from << " to " << to;
-      EXPECT_EQ(variables, marked);
     }
   }
 }
@@ -157,7 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Loops, EnumerateCandidates, testing::ValuesIn(cases),
 
 TEST(EnumerateCandidates, StopsWhenTheVisitorSaysSo) {
   const RunSetup run = setup_of({{{"0"}, {"a=1", "1", "a=a+1"}}});
-  variables = {};
   int visited = 0;
   EXPECT_EQ(enumerate_candidates(run, [&](std::span<const Pair>) { return ++visited < 5; }),
             nullptr);

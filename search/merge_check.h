@@ -29,8 +29,8 @@ struct SliceRows {
 // is complete, else up to the last arrival); and that every arrival of every slice has the score
 // the exact scorer gives it, scored again on every core. What it cannot check is that a slice left
 // out no candidate: only running it again could tell. Returns "FILE line N: what is wrong" for the
-// first row that does not hold, or an empty string. Runs the loops on the evaluator's variables,
-// as the search does.
+// first row that does not hold, or an empty string. Runs the loops from every variable 0, as the
+// search does.
 std::string check_merge(const RunSetup& run, std::span<const SliceRows> slices);
 
 }  // namespace bombsight

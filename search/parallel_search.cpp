@@ -16,7 +16,6 @@
 
 #include "console/break_hook.h"
 #include "expr/evaluate.h"
-#include "search/candidates_taken.h"
 #include "search/chunk_scorer.h"
 #include "search/chunk_source.h"
 #include "search/doorbell.h"
@@ -103,7 +102,7 @@ struct Slot {
 // 2w + 1 and 2w + 2, so that the destructor joins each one after its starter.
 class ParallelSearch::Impl {
  public:
-  Impl(const RunSetup& run, BestTable& table, std::FILE* out, int threads, SearchProgress& progress,
+  Impl(const RunSetup& run, BestTable& table, ConsoleOut out, int threads, SearchProgress& progress,
        SliceOfSearch* share, const SharingPlan& plan)
       : plan_(plan),
         run_(run),
@@ -112,7 +111,7 @@ class ParallelSearch::Impl {
         progress_(progress),
         share_(share),
         shared_(run),
-        source_(run, variables, progress.start(), share),
+        source_(run, progress.start(), share),
         window_(chunks_per_thread *
                 static_cast<std::size_t>(threads > 0 ? threads : usable_cpus())),
         ring_(std::make_unique<Slot[]>(window_)),
@@ -144,8 +143,6 @@ class ParallelSearch::Impl {
                             [this] { return head().scored.load() || stopping_.load(); });
       progress_.checkpoint();
     }
-    std::lock_guard lock(source_mutex_);
-    variables = source_.variables();
     return failed_;
   }
 
@@ -225,7 +222,6 @@ class ParallelSearch::Impl {
       }
       if (span.count > 0) {
         progress_.took_through(span.last);
-        add_candidates_taken(span.count);
       }
       failed_ = span.failed;
       finished_ = chunk == final_chunk_.load(std::memory_order_relaxed);
@@ -308,7 +304,7 @@ class ParallelSearch::Impl {
   const SharingPlan plan_;
   const RunSetup& run_;
   BestTable& table_;
-  std::FILE* out_;
+  ConsoleOut out_;
   SearchProgress& progress_;
   SliceOfSearch* share_;
   SharedScoring shared_;
@@ -341,7 +337,7 @@ class ParallelSearch::Impl {
   std::atomic<std::size_t> arrivals_waiting_{0};  // in chunks scored and not yet replayed
 };
 
-ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
+ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, ConsoleOut out, int threads,
                                SearchProgress& progress, SliceOfSearch* share,
                                const SharingPlan& plan)
     : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share, plan)) {}

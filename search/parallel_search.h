@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/output.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "search/search_progress.h"
@@ -38,7 +39,7 @@ class ParallelSearch {
  public:
   // Makes the scorers' shared tables and the calling thread's scorer; throws std::bad_alloc when
   // there is no memory for them, before any candidate.
-  ParallelSearch(const RunSetup& run, BestTable& table, std::FILE* out, int threads,
+  ParallelSearch(const RunSetup& run, BestTable& table, ConsoleOut out, int threads,
                  SearchProgress& progress, SliceOfSearch* share = nullptr,
                  const SharingPlan& plan = {});
   // Stops the other threads, whichever way the search ended.

@@ -17,14 +17,13 @@
 namespace bombsight {
 namespace {
 
-// What a search leaves: its progress lines, ranking, place, failure and variables.
+// What a search leaves: its progress lines, ranking, place and failure.
 struct Outcome {
   std::string lines;
   BestTable table{};
   std::uint64_t candidates = 0;
   std::optional<SearchPoint> point;
   std::string failed;
-  Variables variables{};
   std::vector<BestEntry> arrivals;
 };
 
@@ -40,7 +39,6 @@ RunSetup setup_of(const std::vector<std::string>& answers) {
 Outcome search(const RunSetup& run, int threads, const std::optional<SearchPoint>& from,
                const std::optional<Slice>& slice, const SharingPlan& plan) {
   Outcome outcome;
-  variables = {};
   char* text = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
@@ -62,7 +60,6 @@ Outcome search(const RunSetup& run, int threads, const std::optional<SearchPoint
   outcome.candidates = progress.candidates();
   outcome.point = progress.point(run);
   if (failed != nullptr) outcome.failed = failed->data();
-  outcome.variables = variables;
   if (share) outcome.arrivals = share->arrivals;
   return outcome;
 }
@@ -82,7 +79,6 @@ void expect_same(const Outcome& got, const Outcome& model, const std::string& wh
     EXPECT_EQ(got.point->pairs, model.point->pairs) << what;
   }
   EXPECT_EQ(got.failed, model.failed) << what;
-  EXPECT_EQ(got.variables, model.variables) << what;
   ASSERT_EQ(got.arrivals.size(), model.arrivals.size()) << what;
   for (std::size_t i = 0; i < model.arrivals.size(); ++i) {
     EXPECT_EQ(got.arrivals[i].index, model.arrivals[i].index) << what << " arrival " << i;
@@ -173,7 +169,6 @@ struct Watch {
 };
 
 std::vector<AtLine> lines_watched(const RunSetup& run, int threads) {
-  variables = {};
   BestTable table{};
   SearchProgress progress;
   Watch watch{&run, &progress, &table, {}};

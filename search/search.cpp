@@ -8,7 +8,6 @@
 #include "console/break_hook.h"
 #include "expr/evaluate.h"
 #include "score/score_candidate.h"
-#include "search/candidates_taken.h"
 #include "search/enumerate_candidates.h"
 
 namespace bombsight {
@@ -17,10 +16,12 @@ namespace {
 
 // The model's search, once its start has been told.
 const ExpressionText* model_search(const RunSetup& run, BestTable& table,
-                                   std::span<std::uint8_t> core, std::FILE* out,
+                                   std::span<std::uint8_t> core, ConsoleOut out,
                                    SearchProgress& progress, SliceOfSearch* share) {
-  const ExpressionText* failed = enumerate_candidates(
-      run,
+  // The search's own variables, which the loops' texts read and assign.
+  Variables variables{};
+  const ExpressionText* failed = CandidateLoops(run).run(
+      variables,
       [&](std::span<const Pair> pairs) {
         take_pending_break();
         const std::uint64_t index = progress.candidates();
@@ -29,7 +30,6 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
           record_candidate(table, pairs, score, index, run.core_size, out, arrivals_log(share));
         }
         progress.took(variables, pairs);
-        add_candidates_taken(1);
         progress.checkpoint();
         return true;
       },
@@ -40,7 +40,7 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
 
 }  // namespace
 
-Search::Search(const RunSetup& run, BestTable& table, std::FILE* out, Scorers scorers, int threads,
+Search::Search(const RunSetup& run, BestTable& table, ConsoleOut out, Scorers scorers, int threads,
                SearchProgress* progress, SliceOfSearch* share)
     : run_(run),
       table_(table),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "console/output.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "search/parallel_search.h"
@@ -14,8 +15,9 @@
 namespace bombsight {
 
 // The whole search of a run: every candidate is scored and offered to `table`, whose progress
-// lines go to `out`, in the order the loops produce them. A pending break is taken before each
-// candidate. It is set up first, before anything of it is said, and then run.
+// lines go to `out` (making way for its status line), in the order the loops produce them. A
+// pending break is taken before each candidate. It is set up first, before anything of it is said,
+// and then run.
 class Search {
  public:
   enum class Scorers {
@@ -34,7 +36,7 @@ class Search {
   // results taken and of its end once every candidate was tried. With `share`, the loops run as
   // they do for the whole search, but only the candidates of its slice are scored and offered to
   // the table, and each one that enters it is noted in its arrivals; the others count as tried.
-  Search(const RunSetup& run, BestTable& table, std::FILE* out, Scorers scorers, int threads = 0,
+  Search(const RunSetup& run, BestTable& table, ConsoleOut out, Scorers scorers, int threads = 0,
          SearchProgress* progress = nullptr, SliceOfSearch* share = nullptr);
   ~Search();
 
@@ -49,7 +51,7 @@ class Search {
  private:
   const RunSetup& run_;
   BestTable& table_;
-  std::FILE* out_;
+  ConsoleOut out_;
   SearchProgress from_the_start_;
   SearchProgress& progress_;
   SliceOfSearch* share_;

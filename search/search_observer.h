@@ -12,7 +12,7 @@ class SearchProgress;
 class SearchObserver {
  public:
   // The search is about to take its first candidate (the first of this run, for a search that goes
-  // on from a saved state): the evaluator's variables are those it starts from.
+  // on from a saved state).
   virtual void search_started(const SearchProgress&) {}
   // Results were taken, or are being awaited: where the point can be asked for and saved.
   virtual void candidates_taken(const SearchProgress&) {}

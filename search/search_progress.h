@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "search/candidates_taken.h"
 #include "search/generator.h"
 #include "search/search_observer.h"
 #include "search/search_point.h"
@@ -15,7 +16,8 @@ namespace bombsight {
 // loops stood at the last of them, so that the search can be saved and go on later. The search
 // updates it as it takes results, cheaply: it keeps the point of one candidate taken, and finds
 // the point of the last one by running the loops on from there when asked. Used on the search's
-// own thread only. Through it the search tells its observer what happens.
+// own thread only, but for candidates_at_checkpoint(). Through it the search tells its observer
+// what happens.
 class SearchProgress {
  public:
   // A search from its first candidate, or from the point `from` on, followed by `observer`.
@@ -23,6 +25,7 @@ class SearchProgress {
                           SearchObserver* observer = nullptr)
       : anchor_(from), start_(from), observer_(observer) {
     if (from) candidates_ = from->candidates;
+    at_checkpoint_.set(candidates_);
   }
 
   // Where the loops start: nullptr for the first candidate.
@@ -30,6 +33,9 @@ class SearchProgress {
   // Candidates taken in the whole search, those before the start among them: the index in
   // enumeration order of the next one.
   std::uint64_t candidates() const { return candidates_; }
+  // What candidates() was at the last checkpoint: the one figure that any thread may read, and
+  // that the status line counts with.
+  std::uint64_t candidates_at_checkpoint() const { return at_checkpoint_.count(); }
   // The point of the last candidate taken; nothing before the first one.
   std::optional<SearchPoint> point(const RunSetup& run) const;
 
@@ -54,7 +60,8 @@ class SearchProgress {
   }
 
   // Once in a while as results are taken and while they are awaited.
-  void checkpoint() const {
+  void checkpoint() {
+    at_checkpoint_.set(candidates_);
     if (observer_ != nullptr) observer_->candidates_taken(*this);
   }
   void started() const {
@@ -68,6 +75,7 @@ class SearchProgress {
   std::optional<SearchPoint> anchor_;  // a candidate taken, ahead_ candidates before the last
   std::uint64_t ahead_ = 0;
   std::uint64_t candidates_ = 0;
+  CandidatesTaken at_checkpoint_;
   std::optional<SearchPoint> start_;
   SearchObserver* observer_;
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "console/status_line.h"
 #include "files/replace_file.h"
 #include "state/search_of_state.h"
 #include "state/write_state.h"
@@ -25,7 +24,8 @@ constexpr std::chrono::minutes failure_repeat{1};
 
 KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
                        const BestTable& table, const SearchProgress& progress,
-                       const SearchClock& clock, const SearchState* resumed, SliceOfSearch* share)
+                       const SearchClock& clock, Diagnostics& diagnostics,
+                       const SearchState* resumed, SliceOfSearch* share)
     : path_(std::move(path)),
       answers_(std::move(answers)),
       run_(run),
@@ -33,6 +33,7 @@ KeptSearch::KeptSearch(std::string path, std::vector<std::string> answers, const
       share_(share),
       progress_(progress),
       clock_(clock),
+      diagnostics_(diagnostics),
       last_save_(Clock::now()) {
   if (share_ != nullptr) log_.emplace(path_, resumed != nullptr);
   if (resumed != nullptr) {
@@ -90,9 +91,7 @@ void KeptSearch::save() {
   if (why == failure_said_ && last_save_ - said_at_ < failure_repeat) return;
   failure_said_ = why;
   said_at_ = last_save_;
-  const std::string message = "bombsight: cannot save the search in " + path_ + ": " + why + "\n";
-  const StatusLineGap gap(stderr, message);
-  std::fputs(message.c_str(), stderr);
+  diagnostics_.line("bombsight: cannot save the search in " + path_ + ": " + why + "\n");
 }
 
 void KeptSearch::search_finished(const SearchProgress& progress) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/diagnostics.h"
 #include "search/best_table.h"
 #include "search/generator.h"
 #include "search/search_clock.h"
@@ -28,10 +29,11 @@ class KeptSearch final : public SearchObserver {
   // The search of `run`, asked with `answers`, going on from `resumed` if given (which
   // check_state_for_run() has accepted for `run`, and which is read only here), its ranking in
   // `table`, its progress in `progress`, its time on `clock`; with `share`, a slice of it, whose
-  // arrivals are kept too: each save takes those noted since the save before.
+  // arrivals are kept too: each save takes those noted since the save before. A save that fails
+  // says so through the run's `diagnostics`.
   KeptSearch(std::string path, std::vector<std::string> answers, const RunSetup& run,
              const BestTable& table, const SearchProgress& progress, const SearchClock& clock,
-             const SearchState* resumed, SliceOfSearch* share = nullptr);
+             Diagnostics& diagnostics, const SearchState* resumed, SliceOfSearch* share = nullptr);
   KeptSearch(const KeptSearch&) = delete;
   KeptSearch& operator=(const KeptSearch&) = delete;
 
@@ -41,8 +43,8 @@ class KeptSearch final : public SearchObserver {
 
   bool complete() const { return complete_; }
 
-  // Saves the state as it stands. A save that fails says so on standard error, on a line of its
-  // own, and the search goes on; the next one waits its usual interval, and a failure is said
+  // Saves the state as it stands. A save that fails says so, on a line of its own, and the search
+  // goes on; the next one waits its usual interval, and a failure is said
   // again only once it has changed or a minute has gone by.
   void save();
 
@@ -67,6 +69,7 @@ class KeptSearch final : public SearchObserver {
   std::optional<StateLog> log_;  // a slice's
   const SearchProgress& progress_;
   const SearchClock& clock_;
+  Diagnostics& diagnostics_;
   bool complete_ = false;
   std::uint64_t candidates_tried_ = 0;    // once complete
   std::int64_t milliseconds_before_ = 0;  // spent by the runs before this one

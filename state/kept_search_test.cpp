@@ -65,6 +65,7 @@ class KeptSearchTest : public testing::Test {
   RunSetup run_;
   BestTable table_{};
   SearchClock clock_;
+  Diagnostics diagnostics_;
   const std::vector<std::string> answers_ = {"\n",  "\n", "a=1,a<9,a=a+1\n", "b=0,b<300,b=b+100\n",
                                              "3\n", "\n"};
 };
@@ -72,7 +73,7 @@ class KeptSearchTest : public testing::Test {
 TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   const std::string path = (folder_ / "run.state").string();
   SearchProgress progress;
-  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr);
+  KeptSearch kept(path, answers_, run_, table_, progress, clock_, diagnostics_, nullptr);
   // Five candidates taken, the point kept at the first of them: the fifth is found again.
   std::array<std::int32_t, 26> first{};
   first[0] = 1;
@@ -103,7 +104,7 @@ TEST_F(KeptSearchTest, SavesWhereTheSearchStandsAndMarksItsEnd) {
   // A complete search saved again, as at a break during its final ranking, stays as it was.
   const BestTable saved_table = best_table_of(state);
   const SearchProgress again_progress;
-  KeptSearch again(path, answers_, run_, saved_table, again_progress, clock_, &state);
+  KeptSearch again(path, answers_, run_, saved_table, again_progress, clock_, diagnostics_, &state);
   again.save();
   EXPECT_EQ(saved(path).candidates, 6u);
   EXPECT_TRUE(saved(path).complete);
@@ -115,7 +116,7 @@ TEST_F(KeptSearchTest, ASliceSavesWhatChanged) {
   const std::string path = (folder_ / "slice.state").string();
   SliceOfSearch share{Slice{1, 1}, {}};
   SearchProgress progress;
-  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr, &share);
+  KeptSearch kept(path, answers_, run_, table_, progress, clock_, diagnostics_, nullptr, &share);
   progress.took({}, std::vector<Pair>{{0, 1}, {0, 3}});
   for (int next = 0; next < 5; ++next) progress.took_next();
   share.arrivals = {table_[1], table_[0]};
@@ -137,7 +138,7 @@ TEST_F(KeptSearchTest, ASliceSavesWhatChanged) {
 
   SearchState state = saved(path);
   const SearchProgress resumed(point_of(state));
-  KeptSearch again(path, answers_, run_, table_, resumed, clock_, &state, &share);
+  KeptSearch again(path, answers_, run_, table_, resumed, clock_, diagnostics_, &state, &share);
   again.save();
   EXPECT_LT(read_file_text(path).size(), before.size());
   EXPECT_EQ(saved(path).arrivals, state.arrivals);
@@ -152,7 +153,7 @@ TEST_F(KeptSearchTest, ASaveThatFailsIsSaidOnceAndTriedAgainLater) {
   SearchProgress progress;
   progress.took({}, std::vector<Pair>{{0, 1}, {0, 3}});
   for (int next = 0; next < 20000; ++next) progress.took_next();
-  KeptSearch kept(path, answers_, run_, table_, progress, clock_, nullptr, &share);
+  KeptSearch kept(path, answers_, run_, table_, progress, clock_, diagnostics_, nullptr, &share);
   testing::internal::CaptureStderr();
   kept.save();
   kept.save();

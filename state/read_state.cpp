@@ -1,10 +1,10 @@
 #include "state/read_state.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
+#include "state/checkpoint_reader.h"
 #include "state/checksum.h"
 #include "state/read_state_log.h"
 #include "state/state_lines.h"
@@ -25,47 +25,27 @@ class Parser {
   Parser(std::string_view body, ReadState& read) : body_(body), read_(read) {}
 
   std::optional<SearchState> parse() {
-    SearchState state;
+    SearchState header;
     while (peek_keyword() == "answer") {
       std::optional<std::string> answer = parse_answer(next_line());
       if (!answer) return fail("a damaged answer");
-      state.answers.push_back(std::move(*answer));
+      header.answers.push_back(std::move(*answer));
     }
     if (peek_keyword() == "slice") {
-      state.slice = parse_slice(words_of(next_line()));
-      if (!state.slice) return fail("a damaged slice");
+      header.slice = parse_slice(words_of(next_line()));
+      if (!header.slice) return fail("a damaged slice");
     }
-    const std::string_view search = next_line();
-    if (search != "search running" && search != "search complete") {
-      return fail("'search running' or 'search complete' expected");
-    }
-    state.complete = search == "search complete";
-    std::optional<std::uint64_t> candidates = value_of<std::uint64_t>("candidates");
-    if (!candidates) return fail("the number of candidates expected");
-    state.candidates = *candidates;
-    read_.candidates_line = line_number();
-    std::optional<std::int64_t> milliseconds = value_of<std::int64_t>("milliseconds");
-    if (!milliseconds || *milliseconds < 0) return fail("the time spent expected");
-    state.milliseconds = *milliseconds;
-
-    // A search that runs has a point once it has tried a candidate; a complete one needs none.
-    if (!state.complete && state.candidates > 0) {
-      state.point.emplace();
-      if (!parse_variables(words_of(next_line()), state.point->variables)) {
-        return fail("the 26 variables expected");
-      }
-      if (!parse_pairs(words_of(next_line()), 0, state.point->pairs)) {
-        return fail("the generators' pairs expected");
+    // The one checkpoint, its rows of the best up to the first line that is none.
+    CheckpointReader checkpoint(header);
+    while (!checkpoint.at_rows() || peek_keyword() == "best") {
+      const std::string_view line = next_line();
+      if (const std::string why = checkpoint.take(line, line_number()); !why.empty()) {
+        return fail(why);
       }
     }
-
-    while (peek_keyword() == "best") {
-      std::optional<SavedRow> row = parse_row(words_of(next_line()));
-      if (!row) return fail("a damaged row of the best");
-      if (const std::string why = misplaced(state, *row); !why.empty()) return fail(why);
-      state.best.push_back(std::move(*row));
-      read_.best_lines.push_back(line_number());
-    }
+    SearchState& state = checkpoint.state();
+    read_.candidates_line = checkpoint.candidates_line();
+    read_.best_lines = checkpoint.best_lines();
     while (peek_keyword() == "arrival") {
       std::optional<SavedRow> row = parse_row(words_of(next_line()));
       if (!row) return fail("a damaged arrival");
@@ -78,7 +58,7 @@ class Parser {
       next_line();
       return fail("an unknown line");
     }
-    return state;
+    return std::move(state);
   }
 
  private:
@@ -97,13 +77,6 @@ class Parser {
 
   // Lines 1 and 2 are the title and the version.
   std::uint64_t line_number() const { return line_count_ + 2; }
-
-  template <typename Number>
-  std::optional<Number> value_of(std::string_view keyword) {
-    const std::vector<std::string_view> words = words_of(next_line());
-    if (words.size() != 2 || words[0] != keyword) return std::nullopt;
-    return whole_number<Number>(words[1]);
-  }
 
   std::nullopt_t fail(const std::string& why) {
     read_.error = "is corrupted (line " + std::to_string(line_number()) + ": " + why + ")";
@@ -125,17 +98,14 @@ ReadState read_whole_state(std::string_view text, std::size_t version_end) {
   if (last_line <= version_end || !checksum_line.starts_with(checksum_word)) {
     return refused("is truncated");
   }
-  // Exactly as written, lower-case: a letter whose case flips is a change too.
-  const std::string_view digits = checksum_line.substr(checksum_word.size());
-  std::uint32_t checksum = 0;
-  if (digits.size() != 8 ||
-      digits.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+  const std::optional<std::uint32_t> checksum =
+      parse_checksum(checksum_line.substr(checksum_word.size()));
+  if (!checksum) {
     return refused("is corrupted (line " +
                    std::to_string(std::count(text.begin(), text.end(), '\n')) +
                    ": a damaged checksum)");
   }
-  std::from_chars(digits.data(), digits.data() + digits.size(), checksum, 16);
-  if (crc32(text.substr(0, last_line)) != checksum) {
+  if (crc32(text.substr(0, last_line)) != *checksum) {
     return refused("is corrupted (its checksum does not match what it holds)");
   }
   ReadState read;

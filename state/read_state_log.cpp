@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "state/checkpoint_reader.h"
 #include "state/checksum.h"
 #include "state/state_lines.h"
 
@@ -29,10 +30,10 @@ class LogReader {
       }
       const std::string_view text = line.substr(0, line.size() - 1);
       if (text.starts_with("checksum ")) {
-        if (!checksum_matches(text.substr(9))) return damaged();
+        if (parse_checksum(text.substr(9)) != checksum_) return damaged();
         // A record that reads wrong and yet matches its checksum was written so.
         if (!error_.empty()) return refused(std::move(error_));
-        if (expect_ != Expect::best) {
+        if (!checkpoint_ || !checkpoint_->at_rows()) {
           fail("a checksum inside a record");
           return refused(std::move(error_));
         }
@@ -55,7 +56,8 @@ class LogReader {
   }
 
  private:
-  enum class Expect { header, search, candidates, milliseconds, variables, pairs, best };
+  // Between two records, a record's arrivals come, then its checkpoint.
+  enum class Expect { header, arrivals_or_checkpoint, checkpoint };
 
   ReadState refused(std::string why) {
     ReadState read;
@@ -81,16 +83,6 @@ class LogReader {
              why + ")";
   }
 
-  bool checksum_matches(std::string_view digits) const {
-    std::uint32_t value = 0;
-    if (digits.size() != 8 ||
-        digits.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
-      return false;
-    }
-    std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    return value == checksum_;
-  }
-
   void take(std::string_view text) {
     const std::vector<std::string_view> words = words_of(text);
     const std::string_view keyword = words.front();
@@ -105,11 +97,11 @@ class LogReader {
         if (keyword == "slice") {
           header_.slice = parse_slice(words);
           if (!header_.slice) return fail("a damaged slice");
-          expect_ = Expect::search;
+          expect_ = Expect::arrivals_or_checkpoint;
           return;
         }
         return fail("a slice expected");
-      case Expect::search:
+      case Expect::arrivals_or_checkpoint:
         if (keyword == "arrival") {
           std::optional<SavedRow> row = parse_row(words);
           if (!row) return fail("a damaged arrival");
@@ -117,71 +109,22 @@ class LogReader {
           pending_lines_.push_back(lines_.count());
           return;
         }
-        if (text != "search running" && text != "search complete") {
-          return fail("'search running' or 'search complete' expected");
+        checkpoint_.emplace(header_, committed_ ? committed_->candidates : 0);
+        expect_ = Expect::checkpoint;
+        [[fallthrough]];
+      case Expect::checkpoint:
+        if (const std::string why = checkpoint_->take(text, lines_.count()); !why.empty()) {
+          return fail(why);
         }
-        record_ = SearchState{};
-        record_.answers = header_.answers;
-        record_.slice = header_.slice;
-        record_.complete = text == "search complete";
-        best_lines_.clear();
-        expect_ = Expect::candidates;
         return;
-      case Expect::candidates: {
-        std::optional<std::uint64_t> candidates;
-        if (words.size() == 2 && keyword == "candidates") {
-          candidates = whole_number<std::uint64_t>(words[1]);
-        }
-        if (!candidates) return fail("the number of candidates expected");
-        if (committed_ && *candidates < committed_->candidates) {
-          return fail("fewer candidates than before");
-        }
-        record_.candidates = *candidates;
-        candidates_line_ = lines_.count();
-        expect_ = Expect::milliseconds;
-        return;
-      }
-      case Expect::milliseconds: {
-        std::optional<std::int64_t> milliseconds;
-        if (words.size() == 2 && keyword == "milliseconds") {
-          milliseconds = whole_number<std::int64_t>(words[1]);
-        }
-        if (!milliseconds || *milliseconds < 0) return fail("the time spent expected");
-        record_.milliseconds = *milliseconds;
-        // A search that runs has a point once it has tried a candidate; a complete one needs none.
-        expect_ = !record_.complete && record_.candidates > 0 ? Expect::variables : Expect::best;
-        if (expect_ == Expect::variables) record_.point.emplace();
-        return;
-      }
-      case Expect::variables:
-        if (!parse_variables(words, record_.point->variables)) {
-          return fail("the 26 variables expected");
-        }
-        expect_ = Expect::pairs;
-        return;
-      case Expect::pairs:
-        if (!parse_pairs(words, 0, record_.point->pairs)) {
-          return fail("the generators' pairs expected");
-        }
-        expect_ = Expect::best;
-        return;
-      case Expect::best: {
-        if (keyword != "best") return fail("an unknown line");
-        std::optional<SavedRow> row = parse_row(words);
-        if (!row) return fail("a damaged row of the best");
-        if (const std::string why = misplaced(record_, *row); !why.empty()) return fail(why);
-        record_.best.push_back(std::move(*row));
-        best_lines_.push_back(lines_.count());
-        return;
-      }
     }
   }
 
   // The record read so far is whole: its arrivals and checkpoint become the state.
   bool commit() {
     for (std::size_t a = 0; a < pending_.size(); ++a) {
-      if (const std::string why =
-              misarrived(record_, last_arrival_ ? &*last_arrival_ : nullptr, pending_[a]);
+      if (const std::string why = misarrived(
+              checkpoint_->state(), last_arrival_ ? &*last_arrival_ : nullptr, pending_[a]);
           !why.empty()) {
         error_ = "is corrupted (line " + std::to_string(pending_lines_[a]) + ": " + why + ")";
         return false;
@@ -197,10 +140,11 @@ class LogReader {
     }
     pending_.clear();
     pending_lines_.clear();
-    committed_ = record_;
-    result_.best_lines = best_lines_;
-    result_.candidates_line = candidates_line_;
-    expect_ = Expect::search;
+    committed_ = checkpoint_->state();
+    result_.best_lines = checkpoint_->best_lines();
+    result_.candidates_line = checkpoint_->candidates_line();
+    checkpoint_.reset();
+    expect_ = Expect::arrivals_or_checkpoint;
     return true;
   }
 
@@ -209,9 +153,7 @@ class LogReader {
   const ArrivalSink& sink_;
   Expect expect_ = Expect::header;
   SearchState header_;
-  SearchState record_;
-  std::vector<std::uint64_t> best_lines_;
-  std::uint64_t candidates_line_ = 0;
+  std::optional<CheckpointReader> checkpoint_;  // of the record being read
   std::vector<SavedRow> pending_;
   std::vector<std::uint64_t> pending_lines_;
   std::optional<SavedRow> last_arrival_;

@@ -1,5 +1,6 @@
 #include "state/state_lines.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -162,6 +163,16 @@ std::string checkpoint_lines(const SearchState& state) {
   }
   for (const SavedRow& row : state.best) text += row_line("best", row);
   return text;
+}
+
+std::optional<std::uint32_t> parse_checksum(std::string_view digits) {
+  std::uint32_t checksum = 0;
+  if (digits.size() != 8 ||
+      digits.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::from_chars(digits.data(), digits.data() + digits.size(), checksum, 16);
+  return checksum;
 }
 
 std::string checksum_line(std::uint32_t checksum) {

@@ -31,6 +31,9 @@ bool parse_pairs(const std::vector<std::string_view>& words, std::size_t at,
 std::optional<SavedSlice> parse_slice(const std::vector<std::string_view>& words);
 // "best" or "arrival", then "score S index I pairs ...".
 std::optional<SavedRow> parse_row(const std::vector<std::string_view>& words);
+// The digits after "checksum ", exactly as checksum_line() writes them: eight lower-case
+// hexadecimal digits, so that a letter whose case flips is a change too.
+std::optional<std::uint32_t> parse_checksum(std::string_view digits);
 
 // Why `row` cannot follow the rows of the best before it in `state`; empty if it can.
 std::string misplaced(const SearchState& state, const SavedRow& row);

@@ -9,9 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "console/status_line.h"
 #include "expr/evaluate.h"
-#include "search/candidates_taken.h"
 #include "search/count_candidates.h"
 #include "search/enumerate_candidates.h"
 #include "status/pace.h"
@@ -40,14 +38,14 @@ constexpr Clock::duration longest_count = 5s;
 
 class SearchStatus {
  public:
-  SearchStatus(const RunSetup& run, const SearchClock& clock, std::uint64_t tried_before,
-               const Slice& slice)
-      : run_(run),
+  SearchStatus(StatusLine& line, const RunSetup& run, const SearchClock& clock,
+               const SearchProgress& progress, const Slice& slice)
+      : line_(line),
+        run_(run),
         clock_(clock),
-        tried_before_(tried_before),
+        progress_(progress),
         slice_(slice),
         loops_(run_),
-        start_variables_(variables),
         started_(Clock::now()),
         spent_before_(clock.spent(started_)) {
     // From the start, so that the first line drawn can tell the time left.
@@ -71,8 +69,9 @@ class SearchStatus {
     try {
       if (!sleep_until(started_ + count_after)) return;
       const Clock::time_point count_until = Clock::now() + longest_count;
+      // From the search's first candidate, whose loops start with every variable 0.
       const std::optional<std::uint64_t> total = count_candidates(
-          loops_, start_variables_,
+          loops_, Variables{},
           [&](std::uint64_t) { return Clock::now() < count_until && !stopping(); });
       if (total) {
         total_ = *total;
@@ -87,12 +86,12 @@ class SearchStatus {
     try {
       for (Clock::time_point next = started_ + show_after; sleep_until(next);) {
         const Clock::time_point now = Clock::now();
-        show_status_line(status_text(figures(now)));
+        line_.show(status_text(figures(now)));
         next = now + redraw_every;
       }
     } catch (const std::exception&) {
       // Out of memory for a line of text: the search goes on without its status.
-      close_status_line();
+      line_.close();
     }
   }
 
@@ -111,7 +110,7 @@ class SearchStatus {
   }
 
   // The candidates of the share tried so far.
-  std::uint64_t tried() const { return share_of(tried_before_ + candidates_taken(), slice_); }
+  std::uint64_t tried() const { return share_of(progress_.candidates_at_checkpoint(), slice_); }
 
   void stop() {
     {
@@ -134,12 +133,13 @@ class SearchStatus {
     return stopping_;
   }
 
+  StatusLine& line_;
   const RunSetup run_;
   const SearchClock& clock_;
-  const std::uint64_t tried_before_;
+  // Read for candidates_at_checkpoint() alone, which any thread may read.
+  const SearchProgress& progress_;
   const Slice slice_;
   const CandidateLoops loops_;
-  const Variables start_variables_;
   const Clock::time_point started_;
   const Clock::duration spent_before_;
   // The count's, handed over once by counted_.
@@ -156,25 +156,25 @@ class SearchStatus {
   std::thread drawer_;
 };
 
-SearchStatusLine::SearchStatusLine(const RunSetup& run, const SearchClock& clock,
+SearchStatusLine::SearchStatusLine(StatusLine& line, const RunSetup& run, const SearchClock& clock,
                                    const Slice& slice)
-    : run_(run), clock_(clock), slice_(slice) {}
+    : line_(line), run_(run), clock_(clock), slice_(slice) {}
 
 SearchStatusLine::~SearchStatusLine() { stop(); }
 
 void SearchStatusLine::search_started(const SearchProgress& progress) {
-  if (status_ || !open_status_line()) return;
+  if (status_ || !line_.open()) return;
   try {
-    status_ = std::make_unique<SearchStatus>(run_, clock_, progress.candidates(), slice_);
+    status_ = std::make_unique<SearchStatus>(line_, run_, clock_, progress, slice_);
   } catch (const std::exception&) {
     // No thread or no memory for one: the search runs as it would on a pipe.
-    close_status_line();
+    line_.close();
   }
 }
 
 void SearchStatusLine::stop() {
   status_.reset();
-  close_status_line();
+  line_.close();
 }
 
 }  // namespace bombsight

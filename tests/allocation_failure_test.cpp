@@ -41,16 +41,16 @@ void run_and_check(const std::string& dialog, const ProgramResult& undisturbed,
   }
 }
 
-// How many allocations the run makes undisturbed. The file is the case's own: CTest runs the
-// cases side by side, and one must not read, or remove, another's count.
-long count_allocations(const std::string& name, const std::string& dialog) {
-  const std::string file = testing::TempDir() + "allocations_" + name;
+// How many allocations the run makes undisturbed, counted into a file of the test's own: the
+// cases run side by side.
+long count_allocations(const std::string& dialog) {
+  const TestFolder folder("bombsight_allocations");
+  const std::string file = folder.file("allocations");
   ProgramLimits limits;
   limits.environment = {preload, "COUNT_ALLOCATIONS_TO=" + file};
   run_program(BOMBSIGHT_BINARY, dialog, limits);
   long count = 0;
   std::ifstream(file) >> count;
-  std::remove(file.c_str());
   return count;
 }
 
@@ -69,7 +69,7 @@ TEST_P(EveryAllocation, FailsCleanly) {
   const Case& c = GetParam();
   const ProgramResult undisturbed = run_program(BOMBSIGHT_BINARY, c.dialog);
   ASSERT_EQ(undisturbed.status, 0);
-  const long allocations = count_allocations(c.name, c.dialog);
+  const long allocations = count_allocations(c.dialog);
   ASSERT_GT(allocations, 0) << "the failing allocator was not preloaded";
   // The threads make the count vary a little from run to run.
   const long last = allocations + allocations / 10 + 10;

@@ -2,10 +2,8 @@
 // search that runs for over a second also draws its status line there, which status_line_test
 // covers: what is compared here is the rest.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -116,24 +114,11 @@ TEST(BreakKey, EndOfInputAtThePromptEndsTheProgram) {
   EXPECT_EQ(output.substr(output.size() - question.size() - 1), std::string(question) + "\n");
 }
 
-// A folder of its own for a test's state file, removed with everything in it.
-class StateFolder {
- public:
-  StateFolder() : path_((std::filesystem::temp_directory_path() / "break_key.XXXXXX").string()) {
-    if (mkdtemp(path_.data()) == nullptr) std::abort();
-  }
-  ~StateFolder() { std::filesystem::remove_all(path_); }
-  std::string file() const { return path_ + "/run.state"; }
-
- private:
-  std::string path_;
-};
-
 // On a terminal a kept search goes on without asking the dialog again: its answers are shown
 // after their prompts, as they were typed.
 TEST(BreakKey, AQuitSearchGoesOnWithoutTheDialog) {
-  const StateFolder folder;
-  const std::string state = folder.file();
+  const TestFolder folder("bombsight_break_key");
+  const std::string state = folder.file("run.state");
   {
     PtySession session(BOMBSIGHT_BINARY, false, {"--state", state});
     start_and_break(session, long_sweep);
@@ -162,8 +147,8 @@ TEST(BreakKey, AQuitSearchGoesOnWithoutTheDialog) {
 // A stop signal ends a kept search even while the break prompt waits for its answer, as the
 // signal would, once the search is saved.
 TEST(BreakKey, SigtermAtThePromptEndsAKeptSearch) {
-  const StateFolder folder;
-  const std::string state = folder.file();
+  const TestFolder folder("bombsight_break_key");
+  const std::string state = folder.file("run.state");
   PtySession session(BOMBSIGHT_BINARY, false, {"--state", state});
   start_and_break(session, endless_empty);
   session.send_signal(SIGTERM);

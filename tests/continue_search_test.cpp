@@ -255,11 +255,14 @@ TEST_F(StateTest, StoppedInAnyWayAndContinuedItLosesNothing) {
     SCOPED_TRACE(stop.name);
     stop_and_continue(search, stop, file(std::string(stop.name) + ".state"));
   }
-  // Holding a run with SIGSTOP until its periodic save is due, then killing it, is a Unix matter:
-  // under Wine the hold did not keep the Windows program from finishing first.
-  if (on_wine) return;
-  SCOPED_TRACE("kill -9 after a periodic save");
-  kill_after_a_periodic_save(search, file("killed.state"));
+}
+
+TEST_F(StateTest, KilledAfterAPeriodicSaveItLosesNothingSinceTheSave) {
+  if (on_wine) {
+    GTEST_SKIP() << "holding a run with SIGSTOP until its periodic save is due is a Unix matter: "
+                    "under Wine the hold did not keep the Windows program from finishing first";
+  }
+  kill_after_a_periodic_save(Search{200}, file("killed.state"));
 }
 
 // Killed as soon as it starts, long before its first periodic save, as a batch system or a lost

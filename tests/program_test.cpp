@@ -482,21 +482,14 @@ TEST(Program, EndsItsLinesAsThePlatformDoes) {
 // --report: a folder of its own for each test's files.
 class ReportOption : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("bombsight_report_" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { EXPECT_EQ(remove_folder(folder_), std::error_code()); }
+  void TearDown() override { EXPECT_EQ(remove_folder(folder_.path()), std::error_code()); }
 
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_.file(name); }
 
   // What the folder holds, so that a temporary file left behind shows.
   std::string listing() const {
     std::string names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
       names += entry.path().filename().string() + " ";
     }
     return names;
@@ -508,7 +501,7 @@ class ReportOption : public testing::Test {
     return run_program(BOMBSIGHT_BINARY, dialog, limits);
   }
 
-  std::filesystem::path folder_;
+  const TestFolder folder_{"bombsight_report"};
 };
 
 std::size_t occurrences(const std::string& text, const std::string& part) {

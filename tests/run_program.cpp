@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -163,6 +164,16 @@ std::string read_file(const std::filesystem::path& path) {
 void write_file(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
+
+TestFolder::TestFolder(std::string_view prefix) {
+  std::string name = (std::filesystem::temp_directory_path() / prefix).string() + ".XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "cannot make a folder for the test");
+  }
+  path_ = name;
+}
+
+TestFolder::~TestFolder() { remove_folder(path_); }
 
 std::error_code remove_folder(const std::filesystem::path& folder) {
   std::error_code error;

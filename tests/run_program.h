@@ -72,6 +72,25 @@ void write_file(const std::filesystem::path& path, const std::string& text);
 // the folder is still there.
 std::error_code remove_folder(const std::filesystem::path& folder);
 
+// A folder of a test's own in the system's temporary folder, of a name that no other process has,
+// so that tests run side by side, copies of one test among them, never meet in a file; removed
+// with everything in it when it goes.
+class TestFolder {
+ public:
+  // `prefix` begins the folder's name, to tell whose it is.
+  explicit TestFolder(std::string_view prefix);
+  ~TestFolder();
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path of the file `name` in it.
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Whether the programs under test are Windows programs run under Wine.
 #ifdef BOMBSIGHT_WINE
 constexpr bool on_wine = true;

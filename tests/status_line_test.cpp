@@ -336,7 +336,8 @@ TEST(StatusLine, LeavesNothingWhenTheTerminalIsResized) {
   limits.timeout_seconds = 600;
   limits.arguments = one_thread;
   const std::string piped = run_program(BOMBSIGHT_BINARY, std::string(longer), limits).out;
-  const std::string dialog = testing::TempDir() + "resized_dialog.txt";
+  const TestFolder folder("bombsight_resized");
+  const std::string dialog = folder.file("dialog.txt");
   {
     std::FILE* file = std::fopen(dialog.c_str(), "w");
     ASSERT_NE(file, nullptr);

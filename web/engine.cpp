@@ -151,8 +151,6 @@ std::optional<SearchState> slice_state(const char* text, const RunSetup& run, co
 }
 
 std::string search_slice(const char* dialog, Slice slice, const char* resume) {
-  // A worker takes one job after another: each starts as the console does, every variable 0.
-  variables = {};
   std::vector<std::string> answers;
   const RunSetup run = run_of(dialog, nullptr, &answers);
   std::optional<SearchState> resumed;
@@ -248,13 +246,13 @@ EMSCRIPTEN_KEEPALIVE const char* bombsight_dialog(const char* dialog) {
 // How many candidates the dialog's run has, as the console's status line counts them: empty when
 // the count takes longer than `seconds` or a text fails first.
 EMSCRIPTEN_KEEPALIVE const char* bombsight_count(const char* dialog, double seconds) {
-  variables = {};
   const RunSetup run = run_of(dialog);
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   try {
     const CandidateLoops loops(run);
-    const std::optional<std::uint64_t> total = count_candidates(
-        loops, variables, [&](std::uint64_t) { return std::chrono::steady_clock::now() < until; });
+    const std::optional<std::uint64_t> total =
+        count_candidates(loops, Variables{},
+                         [&](std::uint64_t) { return std::chrono::steady_clock::now() < until; });
     return give(total ? std::to_string(*total) : "");
   } catch (const std::bad_alloc&) {
     return give("");
