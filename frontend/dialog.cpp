@@ -17,7 +17,6 @@ namespace bombsight {
 namespace {
 
 constexpr std::size_t answer_size = 128;
-constexpr std::string_view bad_format = "Bad format. Examples:\n\t3\n\tb=a/2\n\tc=2,c<100,c=c+2\n";
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -28,9 +27,10 @@ void write_prompt(std::FILE* out, const char* format, auto argument) {
   write_text(out, std::string_view(prompt.data(), static_cast<std::size_t>(length)));
 }
 
-// A size answer is a decimal number with an optional sign, read from its start; anything after
-// the digits is ignored. A value outside the signed 32-bit range is no size at all.
-std::optional<std::int32_t> parse_size(std::string_view answer) {
+// A number with an optional sign from the start of `answer`, after blanks; anything after the
+// digits is ignored.
+SizeAnswer parse_size(std::string_view answer) {
+  using Refusal = SizeAnswer::Refusal;
   while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
   bool negative = false;
   if (!answer.empty() && (answer.front() == '+' || answer.front() == '-')) {
@@ -39,20 +39,16 @@ std::optional<std::int32_t> parse_size(std::string_view answer) {
   }
   std::uint64_t magnitude = 0;
   auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), magnitude);
-  if (end == answer.data()) return std::nullopt;
-  if (error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  std::int32_t value = static_cast<std::int32_t>(magnitude);
-  return negative ? -value : value;
+  if (end == answer.data()) return {0, Refusal::not_a_number};
+  const bool huge = error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max();
+  if (negative || (magnitude == 0 && !huge)) return {0, Refusal::too_small};
+  if (huge) return {0, Refusal::too_large};
+  return {static_cast<std::int32_t>(magnitude), Refusal::none};
 }
 
-// Generator answers end the dialog when their first byte is a control character up to carriage
-// return, or a byte of 128 or more: an empty line, a tab-led line, stray binary input.
-bool ends_dialog(const char* answer) { return static_cast<signed char>(answer[0]) <= 13; }
-
-bool read_generator_answer(DialogInput& in, std::FILE* out, std::span<char> answer) {
-  return in.read(answer, out) && !ends_dialog(answer.data());
+bool read_generator_answer(DialogInput& in, std::FILE* out, std::span<char> answer,
+                           const Question& question) {
+  return in.read(answer, out, question) && !ends_generators(answer.data());
 }
 
 void fill_unused(ExpressionText& cond, ExpressionText& step) {
@@ -62,19 +58,34 @@ void fill_unused(ExpressionText& cond, ExpressionText& step) {
 
 }  // namespace
 
-std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt,
-                      const char* default_text) {
+std::string size_prompt(const SizeQuestion& question) {
+  std::array<char, 96> prompt;
+  std::snprintf(prompt.data(), prompt.size(), question.prompt, question.default_text);
+  return prompt.data();
+}
+
+SizeAnswer read_size_answer(std::string_view answer, std::string_view default_text) {
+  answer = answer.substr(0, answer.find_first_of("\r\n"));
+  while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
+  return parse_size(answer.empty() ? default_text : answer);
+}
+
+bool ends_generators(std::string_view answer) {
+  return answer.empty() || static_cast<signed char>(answer.front()) <= 13;
+}
+
+std::int32_t ask_size(DialogInput& in, std::FILE* out, const SizeQuestion& question,
+                      Question::Kind kind) {
   for (;;) {
-    write_prompt(out, prompt, default_text);
+    write_prompt(out, question.prompt, question.default_text);
     std::array<char, answer_size> line;
-    std::string_view answer = default_text;
     // End of input takes the default rather than asking again for ever.
-    if (in.read(line, out)) {
-      answer = std::string_view(line.data(), std::strcspn(line.data(), "\r\n"));
-      while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
-      if (answer.empty()) answer = default_text;
+    const std::string_view answer =
+        in.read(line, out, {kind, 0}) ? std::string_view(line.data()) : question.default_text;
+    if (const SizeAnswer size = read_size_answer(answer, question.default_text);
+        size.refusal == SizeAnswer::Refusal::none) {
+      return size.size;
     }
-    if (std::optional<std::int32_t> size = parse_size(answer); size && *size > 0) return *size;
   }
 }
 
@@ -86,10 +97,10 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
     std::array<char, answer_size> increment_answer;
     if (n > 1) {
       write_prompt(out, "   Offset value or generator #%d: ", n);
-      if (!read_generator_answer(in, out, offset_answer)) return;
+      if (!read_generator_answer(in, out, offset_answer, {Question::Kind::offset, n})) return;
     }
     write_prompt(out, "Increment value or generator #%d: ", n);
-    if (!read_generator_answer(in, out, increment_answer)) return;
+    if (!read_generator_answer(in, out, increment_answer, {Question::Kind::increment, n})) return;
 
     int offsets =
         split_answer(offset_answer.data(),
@@ -101,7 +112,7 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
           {&generator.increment_init, &generator.increment_cond, &generator.increment_step});
     }
     if (increments != 1 && increments != 3) {
-      if (out != nullptr) write_text(out, bad_format);
+      if (out != nullptr) write_text(out, bad_format_text);
       continue;
     }
     if (offsets == 1) fill_unused(generator.offset_cond, generator.offset_step);
@@ -110,11 +121,12 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
   }
 }
 
-bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
+bool DialogInput::read(std::span<char> buffer, std::FILE* out, const Question& question) {
   if (in_ != nullptr) {
     const bool at_start = std::exchange(at_start_, false);
     if (read_line(in_, buffer, at_start)) {
       answers_.emplace_back(buffer.data());
+      questions_.push_back(question);
       return true;
     }
     if (!answers_.empty() || saved_.empty()) return false;
@@ -127,13 +139,14 @@ bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
   buffer[length] = '\0';
   if (echo_ && out != nullptr) write_text(out, answer);
   answers_.emplace_back(buffer.data());
+  questions_.push_back(question);
   return true;
 }
 
 RunSetup run_dialog(DialogInput& in, std::FILE* out) {
   RunSetup run;
-  run.core_size = ask_size(in, out, "Core size: [%s] ", "8000");
-  run.target_size = ask_size(in, out, "Target size: [%s] ", "100");
+  run.core_size = ask_size(in, out, core_size_question, Question::Kind::core_size);
+  run.target_size = ask_size(in, out, target_size_question, Question::Kind::target_size);
   ask_generators(in, out, run);
   return run;
 }
