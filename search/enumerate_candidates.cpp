@@ -91,11 +91,15 @@ const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateV
 }
 
 SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count) {
-  if (count == 0) return from;
-  Variables vars{};
-  SearchPoint point = from;
+  return point_after(CandidateLoops(run), {}, &from, count);
+}
+
+SearchPoint point_after(const CandidateLoops& loops, Variables vars, const SearchPoint* from,
+                        std::uint64_t count) {
+  if (count == 0 && from != nullptr) return *from;
+  SearchPoint point;
   std::uint64_t left = count;
-  [[maybe_unused]] const ExpressionText* failed = CandidateLoops(run).run(
+  [[maybe_unused]] const ExpressionText* failed = loops.run(
       vars,
       [&](std::span<const Pair> pairs) {
         if (--left > 0) return true;
@@ -103,10 +107,10 @@ SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uin
         std::copy(pairs.begin(), pairs.end(), point.pairs.begin());
         return false;
       },
-      &from);
+      from);
   // The loops went past these candidates once already, and they run the same way again.
   assert(failed == nullptr && left == 0);
-  point.candidates = from.candidates + count;
+  point.candidates = (from != nullptr ? from->candidates : 0) + count;
   return point;
 }
 

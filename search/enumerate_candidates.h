@@ -27,10 +27,6 @@ using CandidateVisitor = std::function<bool(std::span<const Pair>)>;
 const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit,
                                            const SearchPoint* from = nullptr);
 
-// The point `count` candidates after `from`, found by running the loops on without visiting:
-// `from` itself for a count of 0.
-SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count);
-
 // A run's loops with their texts compiled once. Running them touches nothing but the variables they
 // are given, so several threads may run them at the same time, each on variables of its own.
 class CandidateLoops {
@@ -54,5 +50,15 @@ class CandidateLoops {
   const RunSetup& run_;
   std::vector<Compiled> compiled_;
 };
+
+// The point `count` candidates after `from`, found by running the loops on without visiting:
+// `from` itself for a count of 0.
+SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count);
+
+// The point of the candidate `count` (from 1) that `loops` hand out from the variables `vars`, or
+// from the point `from` on, found by running them without visiting; `from` for a count of 0. The
+// loops must hand out that many.
+SearchPoint point_after(const CandidateLoops& loops, Variables vars, const SearchPoint* from,
+                        std::uint64_t count);
 
 }  // namespace bombsight
