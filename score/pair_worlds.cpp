@@ -41,12 +41,15 @@ PairWorlds::Reader::~Reader() {
   slot_->taken = false;
 }
 
-// The epoch is said before any world is looked up, and a fence keeps the lookups after it: a
-// world unlinked before the epoch moved past the one said here is then never found, and one
-// found may have been unlinked only later, so it is freed only once this reader has ended.
+// The epoch is said before any world is looked up. Read with acquire, an epoch that an eviction
+// moved on brings its unlinking with it, so the world is never found. The epoch said and the
+// lookups are sequentially consistent, as are the unlinking and free_retired()'s reading of the
+// epochs: a lookup that still finds a world unlinked later comes before that unlinking in their
+// one order, and so does this epoch, which free_retired() then sees. (Sequentially consistent
+// operations rather than a fence, which ThreadSanitizer cannot follow; on x86 such a load is a
+// plain load.)
 void PairWorlds::Reader::start() {
-  slot_->epoch.store(worlds_.epoch_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  slot_->epoch.store(worlds_.epoch_.load(std::memory_order_acquire), std::memory_order_seq_cst);
 }
 
 void PairWorlds::Free::operator()(void* table) const { std::free(table); }
@@ -93,7 +96,7 @@ const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, cons
   const std::uint64_t hash = hash_of(key);
   World** bucket = &table_[(hash & (buckets - 1)) * ways];
   for (std::size_t w = 0; w < ways; ++w) {
-    World* world = std::atomic_ref(bucket[w]).load(std::memory_order_acquire);
+    World* world = std::atomic_ref(bucket[w]).load(std::memory_order_seq_cst);
     if (world != nullptr && world->key == key) {
       // Counted up to a few only, so that the scorers do not keep writing to a world they share.
       if (world->uses.load(std::memory_order_relaxed) < most_uses) {
