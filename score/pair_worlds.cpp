@@ -1,6 +1,7 @@
 #include "score/pair_worlds.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -10,6 +11,36 @@
 
 namespace bombsight {
 namespace {
+
+// The words of the tables, which calloc makes, read and written as atomics: std::atomic_ref where
+// the C++ library has it, and where it has not (the page's, whose engine scores on one thread
+// alone) the compiler's own atomic built-ins, which are what atomic_ref is made of.
+#if defined(__cpp_lib_atomic_ref)
+template <class T>
+std::atomic_ref<T> atomic_at(T& word) {
+  return std::atomic_ref<T>(word);
+}
+#else
+template <class T>
+class AtomicAt {
+ public:
+  explicit AtomicAt(T& word) : word_(&word) {}
+  T load(std::memory_order order) const { return __atomic_load_n(word_, static_cast<int>(order)); }
+  void store(T value, std::memory_order order) const {
+    __atomic_store_n(word_, value, static_cast<int>(order));
+  }
+  T exchange(T value, std::memory_order order) const {
+    return __atomic_exchange_n(word_, value, static_cast<int>(order));
+  }
+
+ private:
+  T* word_;
+};
+template <class T>
+AtomicAt<T> atomic_at(T& word) {
+  return AtomicAt<T>(word);
+}
+#endif
 
 // Asks are counted in this many entries (512 KB), worlds kept in this many buckets of `ways`
 // entries (512 KB): 65,536 worlds, as many as the budget holds on the standard core and more.
@@ -96,7 +127,7 @@ const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, cons
   const std::uint64_t hash = hash_of(key);
   World** bucket = &table_[(hash & (buckets - 1)) * ways];
   for (std::size_t w = 0; w < ways; ++w) {
-    World* world = std::atomic_ref(bucket[w]).load(std::memory_order_seq_cst);
+    World* world = atomic_at(bucket[w]).load(std::memory_order_seq_cst);
     if (world != nullptr && world->key == key) {
       // Counted up to a few only, so that the scorers do not keep writing to a world they share.
       if (world->uses.load(std::memory_order_relaxed) < most_uses) {
@@ -108,7 +139,7 @@ const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, cons
   }
   // Two scorers counting the same key at once may lose an ask: the world comes an ask later. One
   // evicted is counted from 0 again.
-  const std::atomic_ref entry(asks_[(hash >> 24) & (ask_entries - 1)]);
+  const auto entry = atomic_at(asks_[(hash >> 24) & (ask_entries - 1)]);
   const std::uint64_t tag = hash & ~count_bits;
   const std::uint64_t seen = entry.load(std::memory_order_relaxed);
   const std::uint64_t count =
@@ -215,7 +246,7 @@ const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uin
   while (bytes_kept_ + bytes > policy_.budget && bytes_kept_ > 0) {
     World*& way = table_[hand_];
     hand_ = (hand_ + 1) % (buckets * ways);
-    World* kept = std::atomic_ref(way).load(std::memory_order_relaxed);
+    World* kept = atomic_at(way).load(std::memory_order_relaxed);
     if (kept == nullptr) continue;
     const std::uint32_t uses = kept->uses.load(std::memory_order_relaxed);
     if (uses == 0) {
@@ -225,7 +256,7 @@ const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uin
     }
   }
   // The table's entries change only under the mutex, which is held here.
-  auto at = [](World*& way) { return std::atomic_ref(way).load(std::memory_order_relaxed); };
+  auto at = [](World*& way) { return atomic_at(way).load(std::memory_order_relaxed); };
   for (std::size_t w = 0; w < ways; ++w) {
     World* kept = at(bucket[w]);
     if (kept != nullptr && kept->key == world->key) return kept;  // another scorer made it
@@ -241,7 +272,7 @@ const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uin
   if (at(*room) != nullptr) evict(*room);
   bytes_kept_ += bytes;
   World* made = world.release();
-  std::atomic_ref(*room).store(made, std::memory_order_release);
+  atomic_at(*room).store(made, std::memory_order_release);
   free_retired();
   return made;
 }
@@ -249,9 +280,9 @@ const PairWorlds::World* PairWorlds::keep(std::unique_ptr<World> world, std::uin
 // Unlinks the world and moves the epoch on: only readers that said an earlier epoch can hold it.
 // Its asks count from 0 again, so that it is made anew if it is asked for as often again.
 void PairWorlds::evict(World*& way) {
-  World* world = std::atomic_ref(way).exchange(nullptr, std::memory_order_seq_cst);
+  World* world = atomic_at(way).exchange(nullptr, std::memory_order_seq_cst);
   const std::uint64_t hash = hash_of(world->key);
-  const std::atomic_ref entry(asks_[(hash >> 24) & (ask_entries - 1)]);
+  const auto entry = atomic_at(asks_[(hash >> 24) & (ask_entries - 1)]);
   if ((entry.load(std::memory_order_relaxed) & ~count_bits) == (hash & ~count_bits)) {
     entry.store(hash & ~count_bits, std::memory_order_relaxed);
   }
