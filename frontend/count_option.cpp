@@ -19,9 +19,10 @@ std::string count_line(std::uint64_t candidates, const std::optional<Slice>& sli
   return line + "\n";
 }
 
-RunOutcome count_candidates_of(const RunSetup& run, const std::optional<Slice>& slice) {
+RunOutcome count_candidates_of(const RunSetup& run, const std::optional<Slice>& slice,
+                               LoopWatch* watch) {
   // From every variable 0, as the search starts.
-  const CandidateCount count = count_all_candidates(CandidateLoops(run), Variables{});
+  const CandidateCount count = count_all_candidates(CandidateLoops(run), Variables{}, watch);
   if (count.failed != nullptr) {
     return RunOutcome::with_text(RunEnd::expression_error, count.failed->data());
   }

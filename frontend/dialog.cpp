@@ -9,8 +9,13 @@
 #include <string_view>
 #include <utility>
 
+#include "console/diagnostics.h"
 #include "console/line_input.h"
 #include "console/output.h"
+#include "console/platform_console.h"
+#include "console/status_line_platform.h"
+#include "frontend/answer_check.h"
+#include "frontend/answer_notes.h"
 #include "frontend/split_answer.h"
 
 namespace bombsight {
@@ -30,8 +35,17 @@ void write_prompt(std::FILE* out, const char* format, auto argument) {
 
 // A size answer is a decimal number with an optional sign, read from its start; anything after
 // the digits is ignored. A value outside the signed 32-bit range is no size at all.
-std::optional<std::int32_t> parse_size(std::string_view answer) {
+struct SizeAnswer {
+  std::optional<std::int32_t> size;  // a value above 0
+  SizeRefusal why = SizeRefusal::no_number;
+  std::string_view number;  // the sign and the digits, as typed
+  std::string_view rest;    // what follows the digits
+};
+
+SizeAnswer read_size(std::string_view answer) {
+  SizeAnswer read;
   while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
+  const char* const start = answer.data();
   bool negative = false;
   if (!answer.empty() && (answer.front() == '+' || answer.front() == '-')) {
     negative = answer.front() == '-';
@@ -39,20 +53,79 @@ std::optional<std::int32_t> parse_size(std::string_view answer) {
   }
   std::uint64_t magnitude = 0;
   auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), magnitude);
-  if (end == answer.data()) return std::nullopt;
-  if (error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
+  if (end == answer.data()) return read;
+  read.number = std::string_view(start, static_cast<std::size_t>(end - start));
+  read.rest = std::string_view(end, static_cast<std::size_t>(answer.data() + answer.size() - end));
+  read.why = negative ? SizeRefusal::not_above_zero : SizeRefusal::too_large;
+  if (error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max()) return read;
+  if (negative || magnitude == 0) {
+    read.why = SizeRefusal::not_above_zero;
+    return read;
   }
-  std::int32_t value = static_cast<std::int32_t>(magnitude);
-  return negative ? -value : value;
+  read.size = static_cast<std::int32_t>(magnitude);
+  return read;
 }
+
+// "core size", from "Core size: [%s] ".
+std::string size_name(const char* prompt) {
+  std::string name(prompt, std::strcspn(prompt, ":"));
+  if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z') name[0] = static_cast<char>(name[0] - 'A' + 'a');
+  return name;
+}
+
+// Says the dialog's notes under the prompt of the answer they are about.
+class Notes {
+ public:
+  Notes(DialogInput& in, std::FILE* out, Diagnostics* diagnostics)
+      : in_(in), out_(out), diagnostics_(diagnostics) {}
+
+  void say(std::string text) {
+    if (diagnostics_ == nullptr || !diagnostics_->takes_notes()) return;
+    if (out_ != nullptr) {
+      // The prompt reaches the terminal before what is said of its answer.
+      flush_output(out_);
+      // An answer that did not come from the terminal left the prompt's line open there.
+      if (is_terminal(out_) && !in_.at_line_start()) text = "\n" + text;
+    }
+    diagnostics_->note(text);
+    in_.noted();
+  }
+
+ private:
+  DialogInput& in_;
+  std::FILE* out_;
+  Diagnostics* diagnostics_;
+};
 
 // Generator answers end the dialog when their first byte is a control character up to carriage
 // return, or a byte of 128 or more: an empty line, a tab-led line, stray binary input.
 bool ends_dialog(const char* answer) { return static_cast<signed char>(answer[0]) <= 13; }
 
-bool read_generator_answer(DialogInput& in, std::FILE* out, std::span<char> answer) {
-  return in.read(answer, out) && !ends_dialog(answer.data());
+// How a generator answer was read: an answer, or one of the ends of the list of generators.
+enum class GeneratorAnswer { given, empty, no_input, control_led };
+
+GeneratorAnswer read_generator_answer(DialogInput& in, std::FILE* out, std::span<char> answer) {
+  if (!in.read(answer, out)) return GeneratorAnswer::no_input;
+  if (!ends_dialog(answer.data())) return GeneratorAnswer::given;
+  return answer[0] == '\n' ? GeneratorAnswer::empty : GeneratorAnswer::control_led;
+}
+
+ListEnd list_end_of(GeneratorAnswer answer) {
+  switch (answer) {
+    case GeneratorAnswer::empty:
+    case GeneratorAnswer::given:
+      return ListEnd::empty;
+    case GeneratorAnswer::no_input:
+      return ListEnd::no_input;
+    case GeneratorAnswer::control_led:
+      return ListEnd::control_led;
+  }
+  return ListEnd::empty;
+}
+
+// An answer of a good shape whose expression can never be evaluated is said at once.
+void say_faults(Notes& notes, AnswerField field, const AnswerCheck& check, const char* answer) {
+  if (check.good_shape() && check.faulty >= 0) notes.say(expression_note(field, check, answer));
 }
 
 void fill_unused(ExpressionText& cond, ExpressionText& step) {
@@ -63,7 +136,8 @@ void fill_unused(ExpressionText& cond, ExpressionText& step) {
 }  // namespace
 
 std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt,
-                      const char* default_text) {
+                      const char* default_text, Diagnostics* diagnostics) {
+  Notes notes(in, out, diagnostics);
   for (;;) {
     write_prompt(out, prompt, default_text);
     std::array<char, answer_size> line;
@@ -74,22 +148,45 @@ std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt,
       while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
       if (answer.empty()) answer = default_text;
     }
-    if (std::optional<std::int32_t> size = parse_size(answer); size && *size > 0) return *size;
+    const SizeAnswer read = read_size(answer);
+    if (read.size) {
+      std::string_view ignored = read.rest;
+      while (!ignored.empty() && is_space(ignored.back())) ignored.remove_suffix(1);
+      if (!ignored.empty()) notes.say(size_read_note(size_name(prompt), *read.size, ignored));
+      return *read.size;
+    }
+    notes.say(size_refused_note(size_name(prompt), answer, read.number, read.why));
   }
 }
 
-void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
+void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics* diagnostics) {
+  Notes notes(in, out, diagnostics);
   run.generator_count = 0;
   for (int n = 1; n <= max_generators;) {
     Generator& generator = run.generators[n - 1];
     std::array<char, answer_size> offset_answer = {'0', '\0'};
     std::array<char, answer_size> increment_answer;
+    AnswerCheck offset_check;
     if (n > 1) {
       write_prompt(out, "   Offset value or generator #%d: ", n);
-      if (!read_generator_answer(in, out, offset_answer)) return;
+      const GeneratorAnswer offset = read_generator_answer(in, out, offset_answer);
+      if (offset != GeneratorAnswer::given) {
+        if (offset == GeneratorAnswer::control_led) notes.say(list_ended_note(offset_answer.data()));
+        return;
+      }
+      offset_check = check_answer(offset_answer.data());
+      say_faults(notes, {n, false}, offset_check, offset_answer.data());
     }
     write_prompt(out, "Increment value or generator #%d: ", n);
-    if (!read_generator_answer(in, out, increment_answer)) return;
+    const GeneratorAnswer increment = read_generator_answer(in, out, increment_answer);
+    if (increment != GeneratorAnswer::given) {
+      if (n > 1) {
+        notes.say(left_out_note(n, list_end_of(increment), increment_answer.data()));
+      } else if (increment == GeneratorAnswer::control_led) {
+        notes.say(list_ended_note(increment_answer.data()));
+      }
+      return;
+    }
 
     int offsets =
         split_answer(offset_answer.data(),
@@ -100,10 +197,17 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
           increment_answer.data(),
           {&generator.increment_init, &generator.increment_cond, &generator.increment_step});
     }
+    const AnswerCheck increment_check = check_answer(increment_answer.data());
     if (increments != 1 && increments != 3) {
       if (out != nullptr) write_text(out, bad_format);
+      if (offsets != 1 && offsets != 3) {
+        notes.say(shape_note({n, false}, offset_check, offset_answer.data()));
+      } else {
+        notes.say(shape_note({n, true}, increment_check, increment_answer.data()));
+      }
       continue;
     }
+    say_faults(notes, {n, true}, increment_check, increment_answer.data());
     if (offsets == 1) fill_unused(generator.offset_cond, generator.offset_step);
     if (increments == 1) fill_unused(generator.increment_cond, generator.increment_step);
     run.generator_count = n++;
@@ -111,6 +215,7 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run) {
 }
 
 bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
+  noted_ = false;
   if (in_ != nullptr) {
     const bool at_start = std::exchange(at_start_, false);
     if (read_line(in_, buffer, at_start)) {
@@ -130,11 +235,20 @@ bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
   return true;
 }
 
-RunSetup run_dialog(DialogInput& in, std::FILE* out) {
+bool DialogInput::at_line_start() const {
+  if (noted_) return true;
+  if (in_ != nullptr) return echoes_typed_lines(in_);
+  return echo_ && !answers_.empty() && answers_.back().ends_with('\n');
+}
+
+RunSetup run_dialog(DialogInput& in, std::FILE* out, Diagnostics* notes) {
   RunSetup run;
-  run.core_size = ask_size(in, out, "Core size: [%s] ", "8000");
-  run.target_size = ask_size(in, out, "Target size: [%s] ", "100");
-  ask_generators(in, out, run);
+  run.core_size = ask_size(in, out, "Core size: [%s] ", "8000", notes);
+  if (run.core_size < smallest_scoring_core) {
+    Notes(in, out, notes).say(small_core_note(run.core_size));
+  }
+  run.target_size = ask_size(in, out, "Target size: [%s] ", "100", notes);
+  ask_generators(in, out, run, notes);
   return run;
 }
 

@@ -10,6 +10,8 @@
 
 namespace bombsight {
 
+class Diagnostics;
+
 // Where the dialog's answers come from, a stream or the answers of an earlier run, and the record
 // of every answer read: what a saved search keeps to show the same dialog again.
 class DialogInput {
@@ -32,6 +34,12 @@ class DialogInput {
   const std::vector<std::string>& answers() const { return answers_; }
   // Whether the answers are the given ones rather than the stream's.
   bool replayed() const { return in_ == nullptr; }
+  // Whether the terminal's cursor stands at the start of a line after the last answer read: its
+  // line end typed at a terminal that echoes it or echoed here, or a note written since. If
+  // not, the prompt's line is still open there.
+  bool at_line_start() const;
+  // A note has been written after the last answer.
+  void noted() { noted_ = true; }
 
  private:
   std::FILE* in_ = nullptr;
@@ -39,21 +47,28 @@ class DialogInput {
   std::vector<std::string> saved_;
   std::size_t next_ = 0;
   bool echo_ = false;
+  bool noted_ = false;
   std::vector<std::string> answers_;
 };
 
+// With `notes`, the dialog tells the person at a terminal what it made of an answer that it could
+// misread or that cannot work, under the answer's prompt (Diagnostics::note(), so that nothing
+// changes where standard error is no terminal); what it reads is the same with notes or without.
+
 // Asks for a positive size with `prompt` (a printf format with one "%s" for the default text)
-// until it gets one. An empty answer, or end of input, takes `default_text`.
+// until it gets one. An empty answer, or end of input, takes `default_text`. The prompt's words
+// before its colon name the size in the notes.
 std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt,
-                      const char* default_text);
+                      const char* default_text, Diagnostics* notes = nullptr);
 
 // Asks for up to ten generator specifications and stores their texts in `run`, setting
 // `run.generator_count`. An empty answer, one that starts with a control character, or end of
-// input ends the dialog.
-void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run);
+// input ends the dialog. Each answer's expressions are checked as it is read, and one that can
+// never be evaluated is said at once; the texts are stored all the same.
+void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics* notes = nullptr);
 
 // The whole dialog: core size, target size and generators. `out` may be null: a dialog replayed
 // only for the run it gives.
-RunSetup run_dialog(DialogInput& in, std::FILE* out);
+RunSetup run_dialog(DialogInput& in, std::FILE* out, Diagnostics* notes = nullptr);
 
 }  // namespace bombsight

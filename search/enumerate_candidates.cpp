@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 namespace bombsight {
 namespace {
@@ -10,9 +11,18 @@ namespace {
 class Enumeration {
  public:
   Enumeration(const RunSetup& run, std::span<const CandidateLoops::Compiled> compiled,
-              Variables& vars, const CandidateVisitor& visit, const SearchPoint* from)
-      : run_(run), compiled_(compiled), vars_(vars), visit_(visit) {
+              Variables& vars, const CandidateVisitor& visit, const SearchPoint* from,
+              LoopWatch* watch)
+      : run_(run), compiled_(compiled), vars_(vars), visit_(visit), watch_(watch) {
     if (from != nullptr) pairs_ = from->pairs;
+    if (watch_ == nullptr) return;
+    for (int g = 0; g < run.generator_count; ++g) {
+      const Generator& generator = run.generators[g];
+      seen_[2 * g].loop = is_loop(generator.offset_cond, generator.offset_step);
+      seen_[2 * g + 1].loop = is_loop(generator.increment_cond, generator.increment_step);
+      // Going on from a point, the loops have run before.
+      seen_[2 * g].ran = seen_[2 * g + 1].ran = from != nullptr;
+    }
   }
 
   // Runs the loops of generator `depth` and of every generator after it. Returns false once a
@@ -27,19 +37,28 @@ class Enumeration {
     const CandidateLoops::Compiled& c = compiled_[static_cast<std::size_t>(depth)];
     Pair& pair = pairs_[depth];
     std::int32_t condition = 0;
+    const auto loop = static_cast<std::size_t>(2 * depth);
+    bool first_offset = !resuming;
     if (!resuming && !evaluate_into(c.offset_init, g.offset_init, pair.offset)) return false;
     do {
+      bool first_increment = !resuming;
       if (!resuming && !evaluate_into(c.increment_init, g.increment_init, pair.increment)) {
         return false;
       }
       do {
         if (!run_loops(depth + 1, resuming)) return false;
         resuming = false;
+        const std::int32_t tried = pair.increment;
         if (!evaluate_into(c.increment_step, g.increment_step, pair.increment)) return false;
         if (!evaluate_into(c.increment_cond, g.increment_cond, condition)) return false;
+        if (watch_ != nullptr) look_at_pass(loop + 1, first_increment, tried, pair.increment, condition);
+        first_increment = false;
       } while (condition != 0);
+      const std::int32_t tried = pair.offset;
       if (!evaluate_into(c.offset_step, g.offset_step, pair.offset)) return false;
       if (!evaluate_into(c.offset_cond, g.offset_cond, condition)) return false;
+      if (watch_ != nullptr) look_at_pass(loop, first_offset, tried, pair.offset, condition);
+      first_offset = false;
     } while (condition != 0);
     return true;
   }
@@ -49,17 +68,61 @@ class Enumeration {
  private:
   bool evaluate_into(const CompiledExpression& code, const ExpressionText& text,
                      std::int32_t& destination) {
-    if (code.run(destination, vars_) == eval_ok) return true;
+    const int status = code.run(destination, vars_, &division_);
+    if (status == eval_ok) return true;
     failed_ = &text;
+    if (watch_ != nullptr) {
+      watch_->text_failed(text, status == eval_division_by_zero ? &division_ : nullptr);
+    }
     return false;
+  }
+
+  // What the watch hears of each loop, 2 × generator for its offset loop, one more for its
+  // increment loop.
+  struct Seen {
+    bool loop = false;       // three texts, not a single value
+    bool ran = false;        // a pass has run
+    bool repeating = false;  // the last pass stepped to the value it had tried, `variables` then
+    bool told = false;       // told of as never ending
+    Variables variables{};
+  };
+
+  static bool is_loop(const ExpressionText& cond, const ExpressionText& step) {
+    return std::strcmp(cond.data(), "0") != 0 || std::strcmp(step.data(), "0") != 0;
+  }
+
+  // After a pass of `loop` that tried `tried`, stepped to `now` and found its condition
+  // `condition`. The loops run the same from the same variables, so a loop whose step comes back
+  // to the value just tried with the variables as they were the pass before runs for ever.
+  void look_at_pass(std::size_t loop, bool first_pass, std::int32_t tried, std::int32_t now,
+                    std::int32_t condition) {
+    Seen& seen = seen_[loop];
+    const LoopPlace place = {static_cast<int>(loop / 2), loop % 2 == 1};
+    if (first_pass && !seen.ran && condition == 0 && seen.loop) watch_->loop_tried_one(place, tried);
+    seen.ran = true;
+    // A loop ends with its condition 0, so a loop entered again starts with nothing repeating.
+    if (seen.told || condition == 0 || now != tried) {
+      seen.repeating = false;
+      return;
+    }
+    if (seen.repeating && seen.variables == vars_) {
+      seen.told = true;
+      watch_->loop_never_ends(place, now);
+      return;
+    }
+    seen.repeating = true;
+    seen.variables = vars_;
   }
 
   const RunSetup& run_;
   std::span<const CandidateLoops::Compiled> compiled_;
   Variables& vars_;
   const CandidateVisitor& visit_;
+  LoopWatch* const watch_;
   std::array<Pair, max_generators> pairs_{};
   const ExpressionText* failed_ = nullptr;
+  CompiledExpression::DivisionByZero division_;
+  std::array<Seen, 2 * max_generators> seen_{};
 };
 
 }  // namespace
@@ -77,9 +140,9 @@ CandidateLoops::CandidateLoops(const RunSetup& run) : run_(run) {
 }
 
 const ExpressionText* CandidateLoops::run(Variables& vars, const CandidateVisitor& visit,
-                                          const SearchPoint* from) const {
+                                          const SearchPoint* from, LoopWatch* watch) const {
   if (from != nullptr) vars = from->variables;
-  Enumeration enumeration(run_, compiled_, vars, visit, from);
+  Enumeration enumeration(run_, compiled_, vars, visit, from, watch);
   enumeration.run_loops(0, from != nullptr);
   return enumeration.failed();
 }

@@ -77,7 +77,7 @@ class ParallelSearch::Impl {
           add(pairs);
           return true;
         },
-        progress_.start());
+        progress_.start(), progress_.loop_watch());
     if (batch_ != nullptr) submit();
     while (!pool_.empty()) take_ready_or_help();
     return failed;

@@ -33,7 +33,7 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
         progress.checkpoint();
         return true;
       },
-      progress.start());
+      progress.start(), progress.loop_watch());
   if (failed == nullptr) progress.finished();
   return failed;
 }
