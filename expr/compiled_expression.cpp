@@ -74,19 +74,8 @@ CompiledExpression::CompiledExpression(const char* text) {
   result_ = result.reg;
 }
 
-int CompiledExpression::run(std::int32_t& destination, Variables& vars,
-                            DivisionByZero* division) const {
-  // The registers live on the stack; texts of at most 127 characters need only a few.
-  constexpr std::size_t kept = 64;
-  std::int32_t stack[kept];
-  std::vector<std::int32_t> heap;
-  std::int32_t* r = stack;
-  if (registers_.size() > kept) {
-    heap = registers_;
-    r = heap.data();
-  } else {
-    std::memcpy(stack, registers_.data(), registers_.size() * sizeof(std::int32_t));
-  }
+// The steps on registers `r` that start as registers_ does.
+inline int CompiledExpression::execute(std::int32_t* r, Variables& vars) const {
   int status = eval_ok;
   for (const Step& s : steps_) {
     switch (s.kind) {
@@ -111,8 +100,35 @@ int CompiledExpression::run(std::int32_t& destination, Variables& vars,
         break;
     }
   }
+  return status;
+}
+
+int CompiledExpression::run(std::int32_t& destination, Variables& vars,
+                            DivisionByZero* division) const {
+  // The registers live on the stack; texts of at most 127 characters need only a few, and the
+  // rare text that needs more is run apart, so that the search's texts keep the machine's
+  // registers to themselves.
+  constexpr std::size_t kept = 64;
+  if (registers_.size() > kept) [[unlikely]] {
+    return run_on_heap(destination, vars, division);
+  }
+  std::int32_t r[kept];
+  std::memcpy(r, registers_.data(), registers_.size() * sizeof(std::int32_t));
+  const int status = execute(r, vars);
   destination = r[result_];
-  if (status == eval_division_by_zero && division != nullptr) find_division_by_zero(r, *division);
+  if (status == eval_division_by_zero && division != nullptr) [[unlikely]] {
+    find_division_by_zero(r, *division);
+  }
+  return status;
+}
+
+int CompiledExpression::run_on_heap(std::int32_t& destination, Variables& vars,
+                                    DivisionByZero* division) const {
+  std::vector<std::int32_t> r = registers_;
+  const int status = execute(r.data(), vars);
+  destination = r[result_];
+  if (status == eval_division_by_zero && division != nullptr)
+    find_division_by_zero(r.data(), *division);
   return status;
 }
 

@@ -42,7 +42,11 @@ class CompiledExpression {
   };
   friend struct Recorder;
 
-  void find_division_by_zero(const std::int32_t* registers, DivisionByZero& division) const;
+  int execute(std::int32_t* registers, Variables& vars) const;
+  [[gnu::cold, gnu::noinline]] int run_on_heap(std::int32_t& destination, Variables& vars,
+                                               DivisionByZero* division) const;
+  [[gnu::cold, gnu::noinline]] void find_division_by_zero(const std::int32_t* registers,
+                                                          DivisionByZero& division) const;
 
   std::vector<std::int32_t> registers_;  // constants where the text has them
   std::vector<Step> steps_;

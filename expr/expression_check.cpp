@@ -33,7 +33,9 @@ struct Checker {
     return {false, 0};
   }
   void store(int index, Value) { used.assigned |= 1u << index; }
-  Value negate(Value v) const { return v.known ? Value{true, parser::wrap(0u - parser::bits(v.value))} : v; }
+  Value negate(Value v) const {
+    return v.known ? Value{true, parser::wrap(0u - parser::bits(v.value))} : v;
+  }
   Value logical_not(Value v) const { return v.known ? Value{true, v.value == 0} : v; }
   void syntax_error(parser::Problem problem, const char* at) {
     switch (problem) {

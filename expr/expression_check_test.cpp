@@ -95,8 +95,8 @@ TEST(CheckExpression, AgreesWithTheEvaluator) {
   std::mt19937 random(7);
   for (const Case& c : cases) expect_agreement(c.text, random);
   // Texts made of the language's own pieces, so that most of them parse and nest.
-  const char* pieces[] = {"a", "b",  "0",  "1",  "2",  "+", "-", "*", "/", "%", "==", "<",
-                          "&&", "||", "!", "(", ")", "=", " ", "a=", "^", "&", ",", "\n"};
+  const char* pieces[] = {"a",  "b",  "0", "1", "2", "+", "-", "*",  "/", "%", "==", "<",
+                          "&&", "||", "!", "(", ")", "=", " ", "a=", "^", "&", ",",  "\n"};
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const int length = 1 + static_cast<int>(random() % 12);

@@ -223,8 +223,7 @@ class Walk {
   const char* variable(const char* position, int index, Value& value) {
     position = skip_space(position);
     if (position[0] == '=' && position[1] != '=') {
-      position =
-          chain(-1, s_.literal(0), {Operator::take_right, position}, position + 1, value);
+      position = chain(-1, s_.literal(0), {Operator::take_right, position}, position + 1, value);
       s_.store(index, value);
       return position;
     }
@@ -283,8 +282,7 @@ class Walk {
   //    operator that opened the inner chain ("1+2*3<5" is (1+(2*3))<5).
   // Since an operator is never dropped, a chain that takes one back also takes back whatever its
   // continuation hands back in turn, and passes on what lies below its own floor.
-  const char* chain(int min_precedence, Value left, Read op, const char* position,
-                    Value& result) {
+  const char* chain(int min_precedence, Value left, Read op, const char* position, Value& result) {
     Value right_operand{};
     position = skip_space(operand(position, right_operand));
     // A ")" belongs to the operand() that opened it, so the chain stops without consuming it.

@@ -12,7 +12,8 @@
 namespace bombsight {
 namespace {
 
-constexpr std::string_view loop_form = "  a loop is written init,condition,step, as c=1,c<8000,c=c+1\n";
+constexpr std::string_view loop_form =
+    "  a loop is written init,condition,step, as c=1,c<8000,c=c+1\n";
 constexpr std::array<const char*, 3> part_names = {"init", "condition", "step"};
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -62,9 +63,7 @@ std::string first_byte_words(std::string_view answer) {
 char letter(int index) { return static_cast<char>('a' + index); }
 
 // The lowest of the variables in `mask`, as a letter; none: '\0'.
-char lowest_letter(std::uint32_t mask) {
-  return mask == 0 ? '\0' : letter(std::countr_zero(mask));
-}
+char lowest_letter(std::uint32_t mask) { return mask == 0 ? '\0' : letter(std::countr_zero(mask)); }
 
 // Where a fault stands in a text, as a line without a mark tells it.
 std::string place_words(std::string_view text, std::size_t place) {
@@ -176,16 +175,15 @@ std::string expression_note(AnswerField field, const AnswerCheck& check, std::st
                      std::string(column, ' ') + "^ " + fault_words(check.fault, text.c_str()) +
                      " here\n";
   // Blanks where the commas of a loop belong read as one expression with operators missing.
-  const bool blanks_for_commas =
-      check.pieces == 1 && check.fault.reason == ExpressionFault::Reason::operator_expected &&
-      check.place > 0 && is_space(line[check.place - 1]);
+  const bool blanks_for_commas = check.pieces == 1 &&
+                                 check.fault.reason == ExpressionFault::Reason::operator_expected &&
+                                 check.place > 0 && is_space(line[check.place - 1]);
   if (check.pieces == 3 || blanks_for_commas) note += loop_form;
   return note;
 }
 
 std::string left_out_note(int generator, ListEnd why, std::string_view answer) {
-  const std::string note =
-      "bombsight: generator #" + std::to_string(generator) + " is left out: ";
+  const std::string note = "bombsight: generator #" + std::to_string(generator) + " is left out: ";
   switch (why) {
     case ListEnd::empty:
       return note + "an empty increment ends the list of generators\n";
@@ -235,8 +233,9 @@ std::string expression_error_note(const RunSetup& run, const ExpressionText& fai
       if (texts[i] != &failed) continue;
       const bool increment = i >= 3;
       const AnswerField field = {g + 1, increment};
-      const bool single = increment ? single_value(generator.increment_cond, generator.increment_step)
-                                    : single_value(generator.offset_cond, generator.offset_step);
+      const bool single = increment
+                              ? single_value(generator.increment_cond, generator.increment_step)
+                              : single_value(generator.offset_cond, generator.offset_step);
       what = single ? field_name(field) + " " + quoted(failed.data())
                     : "the " + std::string(part_names[i % 3]) + " " + quoted(failed.data()) +
                           " of " + field_name(field);

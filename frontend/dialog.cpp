@@ -69,7 +69,8 @@ SizeAnswer read_size(std::string_view answer) {
 // "core size", from "Core size: [%s] ".
 std::string size_name(const char* prompt) {
   std::string name(prompt, std::strcspn(prompt, ":"));
-  if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z') name[0] = static_cast<char>(name[0] - 'A' + 'a');
+  if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z')
+    name[0] = static_cast<char>(name[0] - 'A' + 'a');
   return name;
 }
 
@@ -135,8 +136,8 @@ void fill_unused(ExpressionText& cond, ExpressionText& step) {
 
 }  // namespace
 
-std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt,
-                      const char* default_text, Diagnostics* diagnostics) {
+std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt, const char* default_text,
+                      Diagnostics* diagnostics) {
   Notes notes(in, out, diagnostics);
   for (;;) {
     write_prompt(out, prompt, default_text);
@@ -171,7 +172,8 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics*
       write_prompt(out, "   Offset value or generator #%d: ", n);
       const GeneratorAnswer offset = read_generator_answer(in, out, offset_answer);
       if (offset != GeneratorAnswer::given) {
-        if (offset == GeneratorAnswer::control_led) notes.say(list_ended_note(offset_answer.data()));
+        if (offset == GeneratorAnswer::control_led)
+          notes.say(list_ended_note(offset_answer.data()));
         return;
       }
       offset_check = check_answer(offset_answer.data());

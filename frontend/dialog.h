@@ -58,8 +58,8 @@ class DialogInput {
 // Asks for a positive size with `prompt` (a printf format with one "%s" for the default text)
 // until it gets one. An empty answer, or end of input, takes `default_text`. The prompt's words
 // before its colon name the size in the notes.
-std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt,
-                      const char* default_text, Diagnostics* notes = nullptr);
+std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt, const char* default_text,
+                      Diagnostics* notes = nullptr);
 
 // Asks for up to ten generator specifications and stores their texts in `run`, setting
 // `run.generator_count`. An empty answer, one that starts with a control character, or end of

@@ -71,7 +71,8 @@ RunOutcome Run::steps() {
   if (const std::optional<RunOutcome> refused = ask()) return *refused;
   if (options_.count_only) {
     RunOutcome counted = count_candidates_of(setup_, options_.slice, &loop_notes_);
-    if (counted.end == RunEnd::expression_error) counted.with_lines_after(loop_notes_.failure_note(), "");
+    if (counted.end == RunEnd::expression_error)
+      counted.with_lines_after(loop_notes_.failure_note(), "");
     return counted;
   }
   set_up();

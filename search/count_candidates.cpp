@@ -15,8 +15,7 @@ std::optional<std::uint64_t> count_candidates(const CandidateLoops& loops, Varia
   return counted;
 }
 
-CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars,
-                                    LoopWatch* watch) {
+CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars, LoopWatch* watch) {
   CandidateCount count;
   count.failed = loops.run(
       vars,

@@ -8,6 +8,8 @@
 namespace bombsight {
 namespace {
 
+// Watching, the loops are told of to a watch as they run; not, they run as fast as they can.
+template <bool watching>
 class Enumeration {
  public:
   Enumeration(const RunSetup& run, std::span<const CandidateLoops::Compiled> compiled,
@@ -15,11 +17,12 @@ class Enumeration {
               LoopWatch* watch)
       : run_(run), compiled_(compiled), vars_(vars), visit_(visit), watch_(watch) {
     if (from != nullptr) pairs_ = from->pairs;
-    if (watch_ == nullptr) return;
+    if (!watching) return;
+    // A single value, whose condition and step are "0", tries its value once: nothing to see.
     for (int g = 0; g < run.generator_count; ++g) {
       const Generator& generator = run.generators[g];
-      seen_[2 * g].loop = is_loop(generator.offset_cond, generator.offset_step);
-      seen_[2 * g + 1].loop = is_loop(generator.increment_cond, generator.increment_step);
+      watched_[2 * g] = is_loop(generator.offset_cond, generator.offset_step);
+      watched_[2 * g + 1] = is_loop(generator.increment_cond, generator.increment_step);
       // Going on from a point, the loops have run before.
       seen_[2 * g].ran = seen_[2 * g + 1].ran = from != nullptr;
     }
@@ -37,28 +40,34 @@ class Enumeration {
     const CandidateLoops::Compiled& c = compiled_[static_cast<std::size_t>(depth)];
     Pair& pair = pairs_[depth];
     std::int32_t condition = 0;
-    const auto loop = static_cast<std::size_t>(2 * depth);
-    bool first_offset = !resuming;
+    [[maybe_unused]] const auto loop = static_cast<std::size_t>(2 * depth);
+    [[maybe_unused]] bool first_offset = !resuming;
     if (!resuming && !evaluate_into(c.offset_init, g.offset_init, pair.offset)) return false;
     do {
-      bool first_increment = !resuming;
+      [[maybe_unused]] bool first_increment = !resuming;
       if (!resuming && !evaluate_into(c.increment_init, g.increment_init, pair.increment)) {
         return false;
       }
       do {
         if (!run_loops(depth + 1, resuming)) return false;
         resuming = false;
-        const std::int32_t tried = pair.increment;
+        [[maybe_unused]] const std::int32_t tried = pair.increment;
         if (!evaluate_into(c.increment_step, g.increment_step, pair.increment)) return false;
         if (!evaluate_into(c.increment_cond, g.increment_cond, condition)) return false;
-        if (watch_ != nullptr) look_at_pass(loop + 1, first_increment, tried, pair.increment, condition);
-        first_increment = false;
+        if constexpr (watching) {
+          if (watched_[loop + 1]) {
+            look_at_pass(loop + 1, first_increment, tried, pair.increment, condition);
+          }
+          first_increment = false;
+        }
       } while (condition != 0);
-      const std::int32_t tried = pair.offset;
+      [[maybe_unused]] const std::int32_t tried = pair.offset;
       if (!evaluate_into(c.offset_step, g.offset_step, pair.offset)) return false;
       if (!evaluate_into(c.offset_cond, g.offset_cond, condition)) return false;
-      if (watch_ != nullptr) look_at_pass(loop, first_offset, tried, pair.offset, condition);
-      first_offset = false;
+      if constexpr (watching) {
+        if (watched_[loop]) look_at_pass(loop, first_offset, tried, pair.offset, condition);
+        first_offset = false;
+      }
     } while (condition != 0);
     return true;
   }
@@ -68,19 +77,22 @@ class Enumeration {
  private:
   bool evaluate_into(const CompiledExpression& code, const ExpressionText& text,
                      std::int32_t& destination) {
-    const int status = code.run(destination, vars_, &division_);
-    if (status == eval_ok) return true;
-    failed_ = &text;
-    if (watch_ != nullptr) {
+    if constexpr (!watching) {
+      if (code.run(destination, vars_) == eval_ok) return true;
+      failed_ = &text;
+      return false;
+    } else {
+      const int status = code.run(destination, vars_, &division_);
+      if (status == eval_ok) return true;
+      failed_ = &text;
       watch_->text_failed(text, status == eval_division_by_zero ? &division_ : nullptr);
+      return false;
     }
-    return false;
   }
 
   // What the watch hears of each loop, 2 × generator for its offset loop, one more for its
   // increment loop.
   struct Seen {
-    bool loop = false;       // three texts, not a single value
     bool ran = false;        // a pass has run
     bool repeating = false;  // the last pass stepped to the value it had tried, `variables` then
     bool told = false;       // told of as never ending
@@ -90,24 +102,34 @@ class Enumeration {
   static bool is_loop(const ExpressionText& cond, const ExpressionText& step) {
     return std::strcmp(cond.data(), "0") != 0 || std::strcmp(step.data(), "0") != 0;
   }
+  static LoopPlace place_of(std::size_t loop) {
+    return {static_cast<int>(loop / 2), loop % 2 == 1};
+  }
 
   // After a pass of `loop` that tried `tried`, stepped to `now` and found its condition
   // `condition`. The loops run the same from the same variables, so a loop whose step comes back
-  // to the value just tried with the variables as they were the pass before runs for ever.
+  // to the value just tried with the variables as they were the pass before runs for ever. Most
+  // passes step on, and cost a comparison.
   void look_at_pass(std::size_t loop, bool first_pass, std::int32_t tried, std::int32_t now,
                     std::int32_t condition) {
     Seen& seen = seen_[loop];
-    const LoopPlace place = {static_cast<int>(loop / 2), loop % 2 == 1};
-    if (first_pass && !seen.ran && condition == 0 && seen.loop) watch_->loop_tried_one(place, tried);
-    seen.ran = true;
+    if (first_pass && !seen.ran) [[unlikely]] {
+      seen.ran = true;
+      if (condition == 0) watch_->loop_tried_one(place_of(loop), tried);
+    }
     // A loop ends with its condition 0, so a loop entered again starts with nothing repeating.
-    if (seen.told || condition == 0 || now != tried) {
+    if (now != tried || condition == 0 || seen.told) [[likely]] {
       seen.repeating = false;
       return;
     }
+    look_at_repeat(loop, now);
+  }
+
+  [[gnu::noinline]] void look_at_repeat(std::size_t loop, std::int32_t value) {
+    Seen& seen = seen_[loop];
     if (seen.repeating && seen.variables == vars_) {
       seen.told = true;
-      watch_->loop_never_ends(place, now);
+      watch_->loop_never_ends(place_of(loop), value);
       return;
     }
     seen.repeating = true;
@@ -122,6 +144,7 @@ class Enumeration {
   std::array<Pair, max_generators> pairs_{};
   const ExpressionText* failed_ = nullptr;
   CompiledExpression::DivisionByZero division_;
+  std::array<bool, 2 * max_generators> watched_{};
   std::array<Seen, 2 * max_generators> seen_{};
 };
 
@@ -142,7 +165,12 @@ CandidateLoops::CandidateLoops(const RunSetup& run) : run_(run) {
 const ExpressionText* CandidateLoops::run(Variables& vars, const CandidateVisitor& visit,
                                           const SearchPoint* from, LoopWatch* watch) const {
   if (from != nullptr) vars = from->variables;
-  Enumeration enumeration(run_, compiled_, vars, visit, from, watch);
+  if (watch != nullptr) {
+    Enumeration<true> enumeration(run_, compiled_, vars, visit, from, watch);
+    enumeration.run_loops(0, from != nullptr);
+    return enumeration.failed();
+  }
+  Enumeration<false> enumeration(run_, compiled_, vars, visit, from, nullptr);
   enumeration.run_loops(0, from != nullptr);
   return enumeration.failed();
 }
