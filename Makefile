@@ -5,6 +5,7 @@
 # `make test-package` checks them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 WINDOWS_BUILD := build-windows
 # A Linux build of the whole-program tests, which run the Windows programs under Wine.
@@ -27,8 +28,8 @@ needs-%:
 # The package installs must not run side by side.
 .NOTPARALLEL:
 
-.PHONY: all run test test-sanitize test-cluster windows test-windows web test-web screenshots \
-  package test-package bench bench-build install fuzz clean
+.PHONY: all run test test-sanitize test-tsan test-cluster windows test-windows web test-web \
+  screenshots package test-package bench bench-build install fuzz clean
 
 all: needs-build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -45,6 +46,13 @@ test-sanitize: needs-test-sanitize
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE package
+
+# The tests of the search's threads and of what they share (the tests labelled threads) under
+# ThreadSanitizer.
+test-tsan: needs-test-tsan
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target parallel_search_test score_memo_test
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
 
 # The README's recipes for one search on many machines, word for word, on a real sshd with two
 # accounts and a real one-node Slurm, all started on 127.0.0.1 and stopped again by the test: every
@@ -110,12 +118,13 @@ test-package: needs-test-package package
 # the status line counts candidates, the report's page of each search, then whole searches timed
 # against bombsight-model, the same program scoring cell by cell on one thread; then what a save of a
 # kept search (--state) costs, and the same searches with and without one; then each search cut
-# into four slices against the whole.
+# into four slices against the whole; then each search on 1, 2, 4, ... threads up to every usable
+# CPU.
 # `make bench-build` only builds them, as CI does, so that they keep up with the code they measure.
 bench-build: needs-bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBOMBSIGHT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target scorer_bench moves_bench count_bench report_bench \
-	  compare_programs bombsight bombsight-model state_bench state_cost slice_cost
+	  compare_programs bombsight bombsight-model state_bench state_cost slice_cost thread_scaling
 
 bench: bench-build
 	./$(BUILD)/bench/scorer_bench
@@ -126,6 +135,7 @@ bench: bench-build
 	./$(BUILD)/bench/state_bench
 	./$(BUILD)/bench/state_cost $(BUILD)/bombsight
 	./$(BUILD)/bench/slice_cost $(BUILD)/bombsight
+	./$(BUILD)/bench/thread_scaling $(BUILD)/bombsight
 
 # Installs bin/bombsight, share/man/man1/bombsight.1, and README.md and LICENSE in
 # share/doc/bombsight under PREFIX: the tarball's tree.
@@ -155,4 +165,4 @@ fuzz: needs-fuzz
 	$(call run_fuzzer,state,4096)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -16,9 +16,10 @@ needs_of() {
   case "$1" in
     build | run | install) echo g++:g++ cmake:cmake make:make libgtest-dev libstb-dev \
       groff-base:groff ;;
+    test-tsan) needs_of build ;;
     # The report's pages are loaded in headless Chromium and Firefox, driven from Node through
-    # puppeteer-core, which npm installs, and read by tidy; the status line is watched on a
-    # terminal that tmux resizes.
+    # puppeteer-core and checked by axe-core, which npm installs, and read by tidy; the status
+    # line is watched on a terminal that tmux resizes.
     test | test-sanitize) needs_of build; needs_of browsers; echo parallel:parallel rsync:rsync \
       tidy:tidy tmux:tmux ;;
     browsers) echo chromium:chromium firefox-esr:firefox-esr nodejs:node +npm:npm ;;

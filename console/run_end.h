@@ -64,6 +64,9 @@ struct RunOutcome {
   }
 };
 
+// The line that ends a run whose text failed to evaluate, with the text in place of "%s".
+inline constexpr const char* expression_error_format = "Expression error: \"%s\"\n";
+
 // Thrown to end a run from deep inside it, at a console write, a read or the break prompt: the
 // player quit, standard output could not be written, or standard input is UTF-16. Only the run's
 // owner catches it. It is no std::exception, so that nothing on the way takes it for a failure it

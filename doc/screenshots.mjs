@@ -33,12 +33,17 @@ const longer = "\n\na=1,a<8000,a=a+25\nb=0,b<8000,b=b+1000\nc=2,c<8000,c=c+50\n\
 const pageFiles = [
   "web/page.html",
   "web/page.css",
+  "web/page_state.js",
+  "web/page_render.js",
+  "web/page_engine.js",
   "web/page.js",
   "web/engine_call.js",
   "web/worker.js",
   "web/assemble_page.cmake",
   "web/engine.cpp",
   "web/json_text.cpp",
+  "web/page_form.cpp",
+  "web/ranking_head.cpp",
   "status/status_text.cpp",
   "text/durations.cpp",
 ];

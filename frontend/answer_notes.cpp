@@ -133,17 +133,19 @@ std::string size_read_note(std::string_view name, std::int32_t value, std::strin
 }
 
 std::string size_refused_note(std::string_view name, std::string_view answer,
-                              std::string_view number, SizeRefusal why) {
+                              std::string_view number, SizeAnswer::Refusal why) {
   std::string note = "bombsight: " + std::string(name) + " ";
   switch (why) {
-    case SizeRefusal::no_number:
+    case SizeAnswer::Refusal::none:
+      break;
+    case SizeAnswer::Refusal::not_a_number:
       return note + quoted(answer) + " is refused: a whole number above 0 is expected\n";
-    case SizeRefusal::not_above_zero:
+    case SizeAnswer::Refusal::too_small:
       return note + std::string(number) + " is refused: a size must be above 0\n";
-    case SizeRefusal::too_large:
+    case SizeAnswer::Refusal::too_large:
       return note + std::string(number) + " is refused: the largest is 2147483647\n";
   }
-  return note;
+  return note + std::string(number) + " is taken\n";
 }
 
 std::string small_core_note(std::int32_t core_size) {

@@ -6,6 +6,7 @@
 
 #include "expr/compiled_expression.h"
 #include "frontend/answer_check.h"
+#include "frontend/dialog.h"
 #include "search/generator.h"
 #include "search/loop_watch.h"
 
@@ -29,12 +30,11 @@ std::string field_name(AnswerField field);
 // terminal's cursor.
 std::string quoted(std::string_view text);
 
-// A size answer: read with text after its number, or refused.
-enum class SizeRefusal { no_number, not_above_zero, too_large };
+// A size answer ("core size", "target size"): read with text after its number, or refused.
 std::string size_read_note(std::string_view name, std::int32_t value, std::string_view ignored);
 // `answer` is what was typed, leading blanks gone; `number` its sign and digits, if it has any.
 std::string size_refused_note(std::string_view name, std::string_view answer,
-                              std::string_view number, SizeRefusal why);
+                              std::string_view number, SizeAnswer::Refusal why);
 // A core on which every bomb weighs 0.
 std::string small_core_note(std::int32_t core_size);
 // The cores below this many cells give no bomb any weight.

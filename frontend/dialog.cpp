@@ -22,7 +22,6 @@ namespace bombsight {
 namespace {
 
 constexpr std::size_t answer_size = 128;
-constexpr std::string_view bad_format = "Bad format. Examples:\n\t3\n\tb=a/2\n\tc=2,c<100,c=c+2\n";
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -33,17 +32,10 @@ void write_prompt(std::FILE* out, const char* format, auto argument) {
   write_text(out, std::string_view(prompt.data(), static_cast<std::size_t>(length)));
 }
 
-// A size answer is a decimal number with an optional sign, read from its start; anything after
-// the digits is ignored. A value outside the signed 32-bit range is no size at all.
-struct SizeAnswer {
-  std::optional<std::int32_t> size;  // a value above 0
-  SizeRefusal why = SizeRefusal::no_number;
-  std::string_view number;  // the sign and the digits, as typed
-  std::string_view rest;    // what follows the digits
-};
-
-SizeAnswer read_size(std::string_view answer) {
-  SizeAnswer read;
+// A number with an optional sign from the start of `answer`, after blanks; anything after the
+// digits is ignored.
+SizeAnswer parse_size(std::string_view answer) {
+  using Refusal = SizeAnswer::Refusal;
   while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
   const char* const start = answer.data();
   bool negative = false;
@@ -53,25 +45,13 @@ SizeAnswer read_size(std::string_view answer) {
   }
   std::uint64_t magnitude = 0;
   auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), magnitude);
-  if (end == answer.data()) return read;
-  read.number = std::string_view(start, static_cast<std::size_t>(end - start));
-  read.rest = std::string_view(end, static_cast<std::size_t>(answer.data() + answer.size() - end));
-  read.why = negative ? SizeRefusal::not_above_zero : SizeRefusal::too_large;
-  if (error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max()) return read;
-  if (negative || magnitude == 0) {
-    read.why = SizeRefusal::not_above_zero;
-    return read;
-  }
-  read.size = static_cast<std::int32_t>(magnitude);
-  return read;
-}
-
-// "core size", from "Core size: [%s] ".
-std::string size_name(const char* prompt) {
-  std::string name(prompt, std::strcspn(prompt, ":"));
-  if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z')
-    name[0] = static_cast<char>(name[0] - 'A' + 'a');
-  return name;
+  if (end == answer.data()) return {0, Refusal::not_a_number};
+  const std::string_view number(start, static_cast<std::size_t>(end - start));
+  const std::string_view rest(end, static_cast<std::size_t>(answer.data() + answer.size() - end));
+  const bool huge = error != std::errc() || magnitude > std::numeric_limits<std::int32_t>::max();
+  if (negative || (magnitude == 0 && !huge)) return {0, Refusal::too_small, number, rest};
+  if (huge) return {0, Refusal::too_large, number, rest};
+  return {static_cast<std::int32_t>(magnitude), Refusal::none, number, rest};
 }
 
 // Says the dialog's notes under the prompt of the answer they are about.
@@ -98,16 +78,13 @@ class Notes {
   Diagnostics* diagnostics_;
 };
 
-// Generator answers end the dialog when their first byte is a control character up to carriage
-// return, or a byte of 128 or more: an empty line, a tab-led line, stray binary input.
-bool ends_dialog(const char* answer) { return static_cast<signed char>(answer[0]) <= 13; }
-
 // How a generator answer was read: an answer, or one of the ends of the list of generators.
 enum class GeneratorAnswer { given, empty, no_input, control_led };
 
-GeneratorAnswer read_generator_answer(DialogInput& in, std::FILE* out, std::span<char> answer) {
-  if (!in.read(answer, out)) return GeneratorAnswer::no_input;
-  if (!ends_dialog(answer.data())) return GeneratorAnswer::given;
+GeneratorAnswer read_generator_answer(DialogInput& in, std::FILE* out, std::span<char> answer,
+                                      const Question& question) {
+  if (!in.read(answer, out, question)) return GeneratorAnswer::no_input;
+  if (!ends_generators(answer.data())) return GeneratorAnswer::given;
   return answer[0] == '\n' ? GeneratorAnswer::empty : GeneratorAnswer::control_led;
 }
 
@@ -136,27 +113,42 @@ void fill_unused(ExpressionText& cond, ExpressionText& step) {
 
 }  // namespace
 
-std::int32_t ask_size(DialogInput& in, std::FILE* out, const char* prompt, const char* default_text,
-                      Diagnostics* diagnostics) {
+std::string size_prompt(const SizeQuestion& question) {
+  std::array<char, 96> prompt;
+  std::snprintf(prompt.data(), prompt.size(), question.prompt, question.default_text);
+  return prompt.data();
+}
+
+SizeAnswer read_size_answer(std::string_view answer, std::string_view default_text) {
+  answer = answer.substr(0, answer.find_first_of("\r\n"));
+  while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
+  return parse_size(answer.empty() ? default_text : answer);
+}
+
+bool ends_generators(std::string_view answer) {
+  return answer.empty() || static_cast<signed char>(answer.front()) <= 13;
+}
+
+std::int32_t ask_size(DialogInput& in, std::FILE* out, const SizeQuestion& question,
+                      Question::Kind kind, Diagnostics* diagnostics) {
   Notes notes(in, out, diagnostics);
+  const char* const name = kind == Question::Kind::core_size ? "core size" : "target size";
   for (;;) {
-    write_prompt(out, prompt, default_text);
+    write_prompt(out, question.prompt, question.default_text);
     std::array<char, answer_size> line;
-    std::string_view answer = default_text;
     // End of input takes the default rather than asking again for ever.
-    if (in.read(line, out)) {
-      answer = std::string_view(line.data(), std::strcspn(line.data(), "\r\n"));
-      while (!answer.empty() && is_space(answer.front())) answer.remove_prefix(1);
-      if (answer.empty()) answer = default_text;
-    }
-    const SizeAnswer read = read_size(answer);
-    if (read.size) {
-      std::string_view ignored = read.rest;
+    const std::string_view answer =
+        in.read(line, out, {kind, 0}) ? std::string_view(line.data()) : question.default_text;
+    const SizeAnswer size = read_size_answer(answer, question.default_text);
+    if (size.refusal == SizeAnswer::Refusal::none) {
+      std::string_view ignored = size.rest;
       while (!ignored.empty() && is_space(ignored.back())) ignored.remove_suffix(1);
-      if (!ignored.empty()) notes.say(size_read_note(size_name(prompt), *read.size, ignored));
-      return *read.size;
+      if (!ignored.empty()) notes.say(size_read_note(name, size.size, ignored));
+      return size.size;
     }
-    notes.say(size_refused_note(size_name(prompt), answer, read.number, read.why));
+    std::string_view typed = answer.substr(0, answer.find_first_of("\r\n"));
+    while (!typed.empty() && is_space(typed.front())) typed.remove_prefix(1);
+    notes.say(size_refused_note(name, typed, size.number, size.refusal));
   }
 }
 
@@ -170,7 +162,8 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics*
     AnswerCheck offset_check;
     if (n > 1) {
       write_prompt(out, "   Offset value or generator #%d: ", n);
-      const GeneratorAnswer offset = read_generator_answer(in, out, offset_answer);
+      const GeneratorAnswer offset =
+          read_generator_answer(in, out, offset_answer, {Question::Kind::offset, n});
       if (offset != GeneratorAnswer::given) {
         if (offset == GeneratorAnswer::control_led)
           notes.say(list_ended_note(offset_answer.data()));
@@ -180,7 +173,8 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics*
       say_faults(notes, {n, false}, offset_check, offset_answer.data());
     }
     write_prompt(out, "Increment value or generator #%d: ", n);
-    const GeneratorAnswer increment = read_generator_answer(in, out, increment_answer);
+    const GeneratorAnswer increment =
+        read_generator_answer(in, out, increment_answer, {Question::Kind::increment, n});
     if (increment != GeneratorAnswer::given) {
       if (n > 1) {
         notes.say(left_out_note(n, list_end_of(increment), increment_answer.data()));
@@ -201,7 +195,7 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics*
     }
     const AnswerCheck increment_check = check_answer(increment_answer.data());
     if (increments != 1 && increments != 3) {
-      if (out != nullptr) write_text(out, bad_format);
+      if (out != nullptr) write_text(out, bad_format_text);
       if (offsets != 1 && offsets != 3) {
         notes.say(shape_note({n, false}, offset_check, offset_answer.data()));
       } else {
@@ -216,12 +210,13 @@ void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics*
   }
 }
 
-bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
+bool DialogInput::read(std::span<char> buffer, std::FILE* out, const Question& question) {
   noted_ = false;
   if (in_ != nullptr) {
     const bool at_start = std::exchange(at_start_, false);
     if (read_line(in_, buffer, at_start)) {
       answers_.emplace_back(buffer.data());
+      questions_.push_back(question);
       return true;
     }
     if (!answers_.empty() || saved_.empty()) return false;
@@ -234,6 +229,7 @@ bool DialogInput::read(std::span<char> buffer, std::FILE* out) {
   buffer[length] = '\0';
   if (echo_ && out != nullptr) write_text(out, answer);
   answers_.emplace_back(buffer.data());
+  questions_.push_back(question);
   return true;
 }
 
@@ -245,11 +241,11 @@ bool DialogInput::at_line_start() const {
 
 RunSetup run_dialog(DialogInput& in, std::FILE* out, Diagnostics* notes) {
   RunSetup run;
-  run.core_size = ask_size(in, out, "Core size: [%s] ", "8000", notes);
+  run.core_size = ask_size(in, out, core_size_question, Question::Kind::core_size, notes);
   if (run.core_size < smallest_scoring_core) {
     Notes(in, out, notes).say(small_core_note(run.core_size));
   }
-  run.target_size = ask_size(in, out, "Target size: [%s] ", "100", notes);
+  run.target_size = ask_size(in, out, target_size_question, Question::Kind::target_size, notes);
   ask_generators(in, out, run, notes);
   return run;
 }

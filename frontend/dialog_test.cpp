@@ -35,11 +35,58 @@ TEST(AskSize, TakesTheFirstPositiveNumber) {
   for (const Case& c : cases) {
     MemoryConsole console(c.input);
     DialogInput input(console.in());
-    EXPECT_EQ(ask_size(input, console.out(), "Core size: [%s] ", "8000"), c.size) << c.input;
+    EXPECT_EQ(ask_size(input, console.out(), core_size_question, Question::Kind::core_size), c.size)
+        << c.input;
     std::string prompts;
     for (int i = 0; i < c.prompts; ++i) prompts += "Core size: [8000] ";
     EXPECT_EQ(console.text(), prompts) << c.input;
   }
+}
+
+TEST(ReadSizeAnswer, SaysWhyItAsksAgain) {
+  using Refusal = SizeAnswer::Refusal;
+  struct Case {
+    std::string answer;
+    std::int32_t size;
+    Refusal refusal;
+  } cases[] = {
+      {"\n", 100, Refusal::none},
+      {" 12abc\n", 12, Refusal::none},
+      {"+7", 7, Refusal::none},
+      {"abc\n", 0, Refusal::not_a_number},
+      {"+\n", 0, Refusal::not_a_number},
+      {"- 5\n", 0, Refusal::not_a_number},
+      {"0\n", 0, Refusal::too_small},
+      {"-0\n", 0, Refusal::too_small},
+      {"-5\n", 0, Refusal::too_small},
+      {"-99999999999\n", 0, Refusal::too_small},
+      {"2147483648\n", 0, Refusal::too_large},
+      {"99999999999999999999999\n", 0, Refusal::too_large},
+  };
+  for (const Case& c : cases) {
+    const SizeAnswer size = read_size_answer(c.answer, "100");
+    EXPECT_EQ(size.size, c.size) << c.answer;
+    EXPECT_EQ(size.refusal, c.refusal) << c.answer;
+  }
+  EXPECT_EQ(size_prompt(target_size_question), "Target size: [100] ");
+}
+
+TEST(RunDialog, NotesWhatEachAnswerAnswered) {
+  using Kind = Question::Kind;
+  // A core size asked again, a bomber asked again after a bad format, and the end.
+  MemoryConsole console("abc\n4000\n\n1,2\n3\n5\n6\n\n");
+  DialogInput input(console.in());
+  run_dialog(input, nullptr);
+  EXPECT_EQ(input.answers(), (std::vector<std::string>{"abc\n", "4000\n", "\n", "1,2\n", "3\n",
+                                                       "5\n", "6\n", "\n"}));
+  EXPECT_EQ(input.questions(), (std::vector<Question>{{Kind::core_size, 0},
+                                                      {Kind::core_size, 0},
+                                                      {Kind::target_size, 0},
+                                                      {Kind::increment, 1},
+                                                      {Kind::increment, 1},
+                                                      {Kind::offset, 2},
+                                                      {Kind::increment, 2},
+                                                      {Kind::offset, 3}}));
 }
 
 std::vector<std::string> texts_of(const Generator& g) {

@@ -23,7 +23,7 @@ void end_run(const RunOutcome& outcome) {
     case RunEnd::expression_error: {
       // One write, and no heap, which may be what ran out.
       char message[sizeof outcome.text_ + 32];
-      std::snprintf(message, sizeof message, "Expression error: \"%s\"\n", outcome.text());
+      std::snprintf(message, sizeof message, expression_error_format, outcome.text());
       std::fputs(message, stderr);
       // Where and why, for the person at the terminal; what a kept state has to do with it, for
       // every reader.

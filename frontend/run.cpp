@@ -158,6 +158,7 @@ void Run::set_up() {
   if (saved_) progress_ = SearchProgress(point_of(*saved_), &observers_);
   progress_.watch_loops(&loop_notes_);
   observers_.add(&clock_);
+  observers_.add(&loop_notes_);
   if (options_.state_file) {
     kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_, diagnostics_,
                   saved_ ? &*saved_ : nullptr, share_ ? &*share_ : nullptr);
@@ -198,6 +199,8 @@ std::optional<RunOutcome> Run::search() {
   searching_ = true;
   if (complete) return std::nullopt;
   const ExpressionText* failed = search->run();
+  // What the loops were seen to do on another thread since the last checkpoint.
+  loop_notes_.say_pending();
   if (failed != nullptr) return failed_expression(*failed);
   return std::nullopt;
 }

@@ -66,7 +66,21 @@ figure { margin: 0; }
 .core svg { position: absolute; left: 0; top: 0; width: 100%; height: 100%; overflow: visible; }
 .core circle { fill: none; stroke: #ff2020; }
 figcaption { font-size: .9em; margin-top: .35em; }
-footer { margin-top: 2.5em; font-size: .85em; color: #666; }
+figure.pattern:target { outline: 3px solid #1a5fb4; outline-offset: 4px; }
+footer { margin-top: 2.5em; font-size: .85em; color: #595959; }
+@media (max-width: 40em) {
+  body { margin: .5em auto; padding: 0 .5em; }
+  .ranking, .ranking tbody { display: block; }
+  .ranking thead { display: none; }
+  .ranking tr { display: grid; grid-template-columns: 2em 1fr; }
+  .ranking td:nth-child(n+3) { grid-column: 2; }
+  .ranking td:nth-child(3)::before { content: "exact score "; }
+  .ranking td:nth-child(4)::before { content: "core closed after "; }
+  .ranking td.number { text-align: left; }
+  .ranking code, .facts code { white-space: pre-wrap; word-break: break-all; }
+  .chart { font-size: 26px; }
+  .chart .axis { display: none; }
+}
 )";
 
 void add(std::string& page, std::string_view text) { page.append(text); }
@@ -300,7 +314,7 @@ std::string report_page(const RunSetup& run, const BestTable& table, const Searc
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>bombsight: the best bombing patterns</title>\n<style>";
   add(page, style_sheet);
-  add(page, "</style>\n</head>\n<body>\n<h1>The best bombing patterns</h1>\n");
+  add(page, "</style>\n</head>\n<body>\n<main>\n<h1>The best bombing patterns</h1>\n");
   if (facts.slice) {
     const std::string slice = "slice " + slice_name(*facts.slice);
     if (facts.complete) {
@@ -324,15 +338,18 @@ std::string report_page(const RunSetup& run, const BestTable& table, const Searc
   }
   add_facts(page, run, facts);
   if (patterns.empty()) {
-    add(page, ranking_heading(facts) +
-                  "<p>No candidate scored above 0: there is nothing to "
-                  "rank or draw.</p>\n");
+    // Nothing to draw, and why, honestly: no candidate at all is not a ranking of zeros.
+    const char* why = facts.candidates_tried > 0 ? "No candidate scored above 0"
+                      : facts.complete           ? "The loops give no candidate"
+                                       : "No candidate was tried before the search was stopped";
+    add(page, ranking_heading(facts) + "<p>" + why + ": there is nothing to rank or draw.</p>\n");
   } else {
     add_ranking(page, patterns, run.core_size, facts);
     add_chart(page, chart);
     add_patterns(page, run, patterns, layout, scale);
   }
-  add(page, "<footer>Written by bombsight " BOMBSIGHT_VERSION ".</footer>\n</body>\n</html>\n");
+  add(page,
+      "</main>\n<footer>Written by bombsight " BOMBSIGHT_VERSION ".</footer>\n</body>\n</html>\n");
   return page;
 }
 

@@ -204,6 +204,15 @@ TEST_F(ReportPage, AnEmptyRankingDrawsNothing) {
   EXPECT_NE(page.find("No candidate scored above 0"), std::string::npos);
   EXPECT_EQ(page.find("<figure"), std::string::npos);
   EXPECT_EQ(page.find("<img"), std::string::npos);
+  // Stopped before its first candidate, a search has scored nothing at all.
+  const std::string untried =
+      report_page(run_, BestTable{}, {.candidates_tried = 0, .complete = false});
+  EXPECT_NE(untried.find("No candidate was tried before the search was stopped"),
+            std::string::npos);
+  EXPECT_EQ(untried.find("No candidate scored above 0"), std::string::npos);
+  const std::string none =
+      report_page(run_, BestTable{}, {.candidates_tried = 0, .complete = true});
+  EXPECT_NE(none.find("The loops give no candidate"), std::string::npos);
 }
 
 }  // namespace

@@ -18,13 +18,14 @@ constexpr std::array<std::string_view, 10> palette{"#4e79a7", "#f28e2b", "#e1575
                                                    "#59a14f", "#edc948", "#b07aa1", "#ff9da7",
                                                    "#9c755f", "#7f7f7f"};
 
-// The plot's frame in the chart's own units.
+// The plot's frame in the chart's own units, with room around it for labels twice the size of a
+// wide screen's, as a narrow one shows them (the report's style sheet).
 constexpr int chart_width = 960;
 constexpr int chart_height = 440;
-constexpr int left = 70;
+constexpr int left = 120;
 constexpr int right = 940;
 constexpr int top = 20;
-constexpr int bottom = 390;
+constexpr int bottom = 380;
 
 // A step curve as a polyline, kept to two points a column: within a column the curve only falls,
 // so its first and last height there draw every step between them.
@@ -115,7 +116,7 @@ std::string StretchChart::svg() const {
     std::snprintf(buffer, sizeof buffer,
                   "<line class=\"grid\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
                   "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
-                  at, top, at, bottom, at, bottom + 18, with_thousands(bombs).c_str());
+                  at, top, at, bottom, at, bottom + 24, with_thousands(bombs).c_str());
     svg += buffer;
   }
   // A logarithmic axis has no 0: its lowest decade is a stretch of 1.
@@ -124,15 +125,16 @@ std::string StretchChart::svg() const {
     std::snprintf(buffer, sizeof buffer,
                   "<line class=\"grid\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
                   "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">%s</text>\n",
-                  left, at, right, at, left - 6, at + 4, with_thousands(stretch).c_str());
+                  left, at, right, at, left - 8, at + 4, with_thousands(stretch).c_str());
     svg += buffer;
   }
-  std::snprintf(buffer, sizeof buffer,
-                "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">bombs thrown</text>\n"
-                "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\" transform=\"rotate(-90 %d %d)\">"
-                "longest empty stretch (cells)</text>\n",
-                (left + right) / 2, chart_height - 8, 16, (top + bottom) / 2, 16,
-                (top + bottom) / 2);
+  std::snprintf(
+      buffer, sizeof buffer,
+      "<text class=\"axis\" x=\"%d\" y=\"%d\" text-anchor=\"middle\">bombs thrown</text>\n"
+      "<text class=\"axis\" x=\"%d\" y=\"%d\" text-anchor=\"middle\" "
+      "transform=\"rotate(-90 %d %d)\">"
+      "longest empty stretch (cells)</text>\n",
+      (left + right) / 2, chart_height - 8, 16, (top + bottom) / 2, 16, (top + bottom) / 2);
   svg += buffer;
   // Below the target size no stretch can hold the target: the core is closed.
   if (target_size_ <= core_size_) {

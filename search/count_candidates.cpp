@@ -15,7 +15,8 @@ std::optional<std::uint64_t> count_candidates(const CandidateLoops& loops, Varia
   return counted;
 }
 
-CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars, LoopWatch* watch) {
+CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars,
+                                    WatchedLoops* watched) {
   CandidateCount count;
   count.failed = loops.run(
       vars,
@@ -23,7 +24,7 @@ CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars,
         ++count.candidates;
         return true;
       },
-      nullptr, watch);
+      nullptr, watched);
   return count;
 }
 

@@ -28,10 +28,6 @@ using CandidateVisitor = std::function<bool(std::span<const Pair>)>;
 const ExpressionText* enumerate_candidates(const RunSetup& run, const CandidateVisitor& visit,
                                            const SearchPoint* from = nullptr);
 
-// The point `count` candidates after `from`, found by running the loops on without visiting:
-// `from` itself for a count of 0.
-SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count);
-
 // A run's loops with their texts compiled once. Running them touches nothing but the variables they
 // are given, so several threads may run them at the same time, each on variables of its own.
 class CandidateLoops {
@@ -40,10 +36,11 @@ class CandidateLoops {
 
   // Runs the loops as enumerate_candidates() does, on `vars`: a search's own variables, which it
   // starts with all 0 (they take the point's values when it goes on from `from`) and which hold
-  // the loops' values at each candidate visited. With `watch`, it hears what the loops are seen
-  // to do: the search's own run of them, in their order.
+  // the loops' values at each candidate visited. With `watched`, its watch hears what the loops
+  // are seen to do: the search's own run of them, in their order.
   const ExpressionText* run(Variables& vars, const CandidateVisitor& visit,
-                            const SearchPoint* from = nullptr, LoopWatch* watch = nullptr) const;
+                            const SearchPoint* from = nullptr,
+                            WatchedLoops* watched = nullptr) const;
 
   // A generator's six texts.
   struct Compiled {
@@ -56,5 +53,15 @@ class CandidateLoops {
   const RunSetup& run_;
   std::vector<Compiled> compiled_;
 };
+
+// The point `count` candidates after `from`, found by running the loops on without visiting:
+// `from` itself for a count of 0.
+SearchPoint advance_point(const RunSetup& run, const SearchPoint& from, std::uint64_t count);
+
+// The point of the candidate `count` (from 1) that `loops` hand out from the variables `vars`, or
+// from the point `from` on, found by running them without visiting; `from` for a count of 0. The
+// loops must hand out that many.
+SearchPoint point_after(const CandidateLoops& loops, Variables vars, const SearchPoint* from,
+                        std::uint64_t count);
 
 }  // namespace bombsight

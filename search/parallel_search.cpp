@@ -1,10 +1,14 @@
 #include "search/parallel_search.h"
 
 #include <algorithm>
-#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
-#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -12,235 +16,331 @@
 
 #include "console/break_hook.h"
 #include "expr/evaluate.h"
-#include "score/core_math.h"
-#include "score/fast_scorer.h"
-#include "score/score_memo.h"
-#include "search/enumerate_candidates.h"
-#include "search/scoring_pool.h"
+#include "search/chunk_scorer.h"
+#include "search/chunk_source.h"
+#include "search/doorbell.h"
 #include "search/usable_cpus.h"
 
 namespace bombsight {
 namespace {
 
-bool has_zero_increment(std::span<const Pair> pairs) {
-  return std::any_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.increment == 0; });
-}
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-// A set of steps that may report steps it never held, but never misses one it holds.
-class StepFilter {
+// A chunk's scoring takes about this long: long enough for taking it, replaying it and the
+// threads' meetings to cost next to nothing, short enough for the last chunks of a search to end
+// close together and for the break key to be answered at once. The search thread's own take a
+// quarter of that, as the replay waits for them.
+constexpr Clock::duration chunk_time = 1ms;
+constexpr Clock::duration own_chunk_time = chunk_time / 4;
+// A slice's loops go past the other slices' candidates, about a millisecond of them at most.
+constexpr std::uint64_t most_handed = 1 << 16;
+// Chunks that may be in flight (taken and not yet replayed) for each thread, so that a slow chunk,
+// or a search thread that the system has put aside for some milliseconds, holds no thread up
+// until the others have done this many more. Their arrivals wait for the replay as well, at most
+// this many a thread (1.5 MB), and a chunk being scored adds at most its candidates: a chunk's
+// arrivals are usually none or a few, but where every candidate beats the last, all of them are.
+constexpr std::size_t chunks_per_thread = 64;
+constexpr std::size_t arrivals_per_thread = 16384;
+// While the search thread waits for a chunk, it looks at the break key this often.
+constexpr Clock::duration break_look = 50ms;
+
+// How many candidates a thread's next chunk takes.
+class ChunkSize {
  public:
-  void add(std::uint32_t step) { bits_[index(step)] = true; }
-  bool may_hold(std::uint32_t step) const { return bits_[index(step)]; }
+  ChunkSize(const SharingPlan& plan, Clock::duration time)
+      : plan_(plan), time_(time), size_(plan.first_chunk) {}
+  std::size_t next() const { return size_; }
+  void measured(std::size_t scored, Clock::duration took) {
+    const double each = std::chrono::duration<double>(took).count() / static_cast<double>(scored);
+    const double fits = scored == 0 || each <= 0
+                            ? static_cast<double>(plan_.most_chunk)
+                            : std::chrono::duration<double>(time_).count() / each;
+    size_ = std::clamp(std::min(static_cast<std::size_t>(fits), 2 * size_), plan_.least_chunk,
+                       plan_.most_chunk);
+  }
 
  private:
-  static std::size_t index(std::uint32_t step) {
-    return static_cast<std::size_t>((step * 0x9e3779b1u) >> 16);
+  const SharingPlan& plan_;
+  Clock::duration time_;
+  std::size_t size_;
+};
+
+// What a scoring thread keeps for itself.
+struct ScoringThread {
+  ScoringThread(SharedScoring& shared, const RunSetup& run, const SharingPlan& plan,
+                Clock::duration chunk_time)
+      : scorer(shared, run), chunk(run.generator_count), size(plan, chunk_time) {
+    chunk.reserve(plan.most_chunk);
   }
-  std::vector<bool> bits_ = std::vector<bool>(std::size_t{1} << 16);
+  ChunkScorer scorer;
+  CandidateChunk chunk;
+  ChunkSize size;
+};
+
+// A chunk taken and not yet replayed: where the loops stood after it, and what scoring it left.
+struct Slot {
+  ChunkSpan span;
+  std::vector<BestEntry> arrivals;
+  std::exception_ptr failure;  // what taking or scoring it threw
+  std::atomic<bool> scored{false};
 };
 
 }  // namespace
 
-// Everything the parallel search keeps while it runs. Whichever way the search ends, by its last
-// candidate, by an exception thrown at the break prompt or by one that a scorer ran into, its
-// destructor stops the workers before anything else of it goes.
+// A pipeline: an in-order source of chunks (the loops, taken one thread at a time), a parallel
+// stage (every thread scores the chunks it takes) and an in-order sink (the search thread
+// replays each chunk's arrivals into the ranking as the chunks come in the search's order).
 //
-// Who owns what: the search thread alone runs the loops and the evaluator, writes the results
-// table and the console, and keeps the memo, the memo keys and the step filter. The scoring
-// tables are shared read-only, but for the bound's table that the first scorer needing it makes
-// under a once-flag. Each scorer belongs to one thread; the limit's threshold is written by the
-// search thread alone and read by every scorer. The batches pass between the threads as the pool
-// describes.
+// Who owns what: chunk n lives in slot n % window_ from its taking to its replay. The thread that
+// takes it from the source, under source_mutex_, alone writes its slot until it sets `scored`
+// (a release); then the search thread alone reads it, frees it and raises replayed_ (a release),
+// after which the source may hand the slot out again. taken_ - replayed_ never exceeds window_.
+// The search thread alone writes the ranking, the console, the progress and replayed_last_row,
+// and takes the break key. Each thread has a scorer of its own; the scoring tables, the memo and
+// the mirror guesses are shared as they describe. The threads start one another, worker w workers
+// 2w + 1 and 2w + 2, so that the destructor joins each one after its starter.
 class ParallelSearch::Impl {
  public:
   Impl(const RunSetup& run, BestTable& table, ConsoleOut out, int threads, SearchProgress& progress,
-       SliceOfSearch* share)
-      : run_(run),
+       SliceOfSearch* share, const SharingPlan& plan)
+      : plan_(plan),
+        run_(run),
         table_(table),
         out_(out),
         progress_(progress),
         share_(share),
-        enumerated_(progress.candidates()),
-        tables_(run.core_size, run.target_size),
-        memo_(run.core_size, run.generator_count),
-        keys_(ScoringPool::batch_count * ScoringPool::batch_size),
-        first_variables_(ScoringPool::batch_count),
-        pool_(tables_, limit_, run.generator_count, worker_count(threads)) {
-    limit_.threshold = table.back().score;
+        shared_(run),
+        source_(run, progress.start(), share, progress.loop_watch()),
+        window_(chunks_per_thread *
+                static_cast<std::size_t>(threads > 0 ? threads : usable_cpus())),
+        ring_(std::make_unique<Slot[]>(window_)),
+        own_(shared_, run, plan_, own_chunk_time),
+        workers_(window_ / chunks_per_thread - 1),
+        worker_scorers_(workers_.size(), nullptr),
+        arrivals_allowed_(arrivals_per_thread * (workers_.size() + 1)) {
+    shared_.replayed_last_row.store(table.back().score);
   }
 
+  ~Impl() { stop(); }
+
   const ExpressionText* run() {
-    const ExpressionText* failed = CandidateLoops(run_).run(
-        variables_,
-        [this](std::span<const Pair> pairs) {
-          take_pending_break();
-          add(pairs);
-          return true;
-        },
-        progress_.start(), progress_.loop_watch());
-    if (batch_ != nullptr) submit();
-    while (!pool_.empty()) take_ready_or_help();
-    return failed;
+    started_ = Clock::now();
+    while (!replay_ready()) {
+      take_pending_break();
+      start_sharing_when_due();
+      if (!own_broken_) {
+        std::uint64_t chunk = 0;
+        // The search thread leaves half the window to the others, so that it is free to replay
+        // their chunks before they run out of room.
+        if (take(own_, chunk, window_ / 2) == Taken::chunk) {
+          own_broken_ = !score(own_, chunk);
+          continue;
+        }
+      }
+      // Every chunk that can be taken now is another thread's.
+      head_scored_.wait_for(break_look,
+                            [this] { return head().scored.load() || stopping_.load(); });
+      progress_.checkpoint();
+    }
+    return failed_;
   }
 
  private:
-  static int worker_count(int threads) {
-    // The search thread scores too whenever it would wait.
-    return (threads > 0 ? threads : usable_cpus()) - 1;
-  }
+  enum class Taken { chunk, full, over };
 
-  // The first generator's step as a cell of the core, and that of the candidate's mirror image.
-  std::uint32_t first_step(std::span<const Pair> pairs) const {
-    return cell_of(pairs[0].increment);
-  }
-  std::uint32_t negated_first_step(std::span<const Pair> pairs) const {
-    const std::uint32_t step = first_step(pairs);
-    return step == 0 ? 0 : static_cast<std::uint32_t>(run_.core_size) - step;
-  }
+  Slot& head() { return ring_[replayed_.load(std::memory_order_relaxed) % window_]; }
 
-  // Every later generator's offsets and steps handed out, each as a cell of the core.
-  void note_values(std::span<const Pair> pairs) {
-    for (std::size_t g = 1; g < pairs.size(); ++g) {
-      seen_values_[2 * g - 2].add(cell_of(pairs[g].offset));
-      seen_values_[2 * g - 1].add(cell_of(pairs[g].increment));
+  // Takes the next chunk if fewer than `in_flight` are, and not too many arrivals wait.
+  Taken take(ScoringThread& thread, std::uint64_t& chunk, std::size_t in_flight) {
+    std::lock_guard lock(source_mutex_);
+    if (source_.ended() || source_broken_ || stopping_.load(std::memory_order_relaxed)) {
+      return Taken::over;
     }
-  }
-  // Whether the candidate's mirror image, all its values negated, may be handed out later: a
-  // candidate of middling cost is remembered only then, for remembering costs about as much as
-  // such a candidate's scoring. Every later generator's values must have been seen negated
-  // already, unless a value is the first step, whose negation comes with the mirror's first step.
-  // The guess only decides what is remembered, never what a result is.
-  bool mirror_may_come(std::span<const Pair> pairs) const {
-    const std::uint32_t first = first_step(pairs);
-    auto negated_seen = [&](std::size_t slot, std::int32_t value) {
-      const std::uint32_t cell = cell_of(value);
-      const std::uint32_t negated =
-          cell == 0 ? 0 : static_cast<std::uint32_t>(run_.core_size) - cell;
-      return cell == first || seen_values_[slot].may_hold(negated);
-    };
-    for (std::size_t g = 1; g < pairs.size(); ++g) {
-      if (!negated_seen(2 * g - 2, pairs[g].offset) || !negated_seen(2 * g - 1, pairs[g].increment))
-        return false;
+    if (taken_ - replayed_.load(std::memory_order_acquire) >= in_flight ||
+        arrivals_waiting_.load(std::memory_order_relaxed) >= arrivals_allowed_) {
+      return Taken::full;
     }
-    return true;
-  }
-  std::uint32_t cell_of(std::int32_t value) const {
-    return static_cast<std::uint32_t>(reduce_into_core(value, run_.core_size));
+    Slot& slot = ring_[taken_ % window_];
+    chunk = taken_++;
+    try {
+      source_.next(thread.size.next(), most_handed, thread.chunk, slot.span);
+    } catch (...) {
+      // The loops stopped part way through the chunk, so no chunk can follow it.
+      slot.failure = std::current_exception();
+      source_broken_ = true;
+    }
+    if (source_.ended() || source_broken_) final_chunk_.store(chunk, std::memory_order_relaxed);
+    return Taken::chunk;
   }
 
-  // The memo key of candidate i of a batch, once it is worth having.
-  std::optional<ScoreMemo::Key>& key(std::uint64_t batch, std::size_t i) {
-    return keys_[(batch % ScoringPool::batch_count) * ScoringPool::batch_size + i];
-  }
-
-  void add(std::span<const Pair> pairs) {
-    if (batch_ == nullptr) {
-      while (pool_.full()) take_ready_or_help();
-      batch_ = &pool_.next_batch();
-      first_variables_[pool_.next_number() % ScoringPool::batch_count] = variables_;
-    }
-    const std::size_t i = batch_->size();
-    // Candidates of other slices pass through unscored, so that results are still taken in the
-    // whole search's order and counted. Every candidate counts in the dealing, those with nothing
-    // to score too: a slice scores the same candidates whatever the others hold.
-    const bool ours = scores(share_, enumerated_++);
-    if (pairs.empty() || has_zero_increment(pairs) || !ours) {
-      const ScoringPool::Result zero = 0;
-      batch_->add(pairs, &zero);
-    } else {
-      batch_->add(pairs, nullptr);
-      // A result is found again when the candidate's mirror image was remembered (costly to
-      // score, or of middling cost with its mirror likely to come), and a mirror's first step is
-      // the negated first step.
-      std::optional<ScoreMemo::Key>& k = key(pool_.next_number(), i);
-      k.reset();
-      note_values(pairs);
-      if (mirror_first_steps_.may_hold(negated_first_step(pairs))) {
-        k = memo_.key_of(pairs);
-        memo_.prefetch(*k);
+  // Scores the chunk and hands it to the replay; false if scoring failed, after which the thread's
+  // scorer is not to be used again: it may have stopped half way through a candidate.
+  bool score(ScoringThread& thread, std::uint64_t chunk) {
+    Slot& slot = ring_[chunk % window_];
+    if (!slot.failure) {
+      const Clock::time_point start = Clock::now();
+      try {
+        thread.scorer.score(thread.chunk, slot.arrivals);
+      } catch (...) {
+        slot.failure = std::current_exception();
       }
+      thread.size.measured(thread.chunk.size(), Clock::now() - start);
     }
-    if (batch_->full()) submit();
+    const bool scored = !slot.failure;
+    arrivals_waiting_.fetch_add(slot.arrivals.size(), std::memory_order_relaxed);
+    slot.scored.store(true);
+    head_scored_.ring();
+    return scored;
   }
 
-  // Looks the batch up in the memo, now that its entries are in the cache, and hands it over.
-  void submit() {
-    for (std::size_t i = 0; i < batch_->size(); ++i) {
-      ScoringPool::Result result;
-      const std::optional<ScoreMemo::Key>& k = key(pool_.next_number(), i);
-      if (batch_->scored(i) && k && memo_.find(*k, result)) batch_->know(i, result);
-    }
-    pool_.submit();
-    batch_ = nullptr;
-    take_ready();
-  }
-
-  // Offers every scored batch at the front of the queue to the results table, in order.
-  void take_ready() {
-    if (pool_.empty() || !pool_.front_ready()) return;
-    do {
-      const ScoringPool::Batch& batch = pool_.front();
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        const ScoringPool::Result& result = batch.result(i);
-        if (batch.scored(i) &&
-            (batch.costly(i) || (batch.middling(i) && mirror_may_come(batch.pairs(i))))) {
-          std::optional<ScoreMemo::Key>& k = key(pool_.front_number(), i);
-          if (!k) k = memo_.key_of(batch.pairs(i));
-          memo_.remember(*k, result);
-          mirror_first_steps_.add(first_step(batch.pairs(i)));
+  // Replays every scored chunk at the head of the window, in order; true once the last chunk of
+  // the search has been replayed. Throws what taking or scoring a chunk threw, once every chunk
+  // before it is replayed.
+  bool replay_ready() {
+    bool replayed = false;
+    while (!finished_ && head().scored.load(std::memory_order_acquire)) {
+      const std::uint64_t chunk = replayed_.load(std::memory_order_relaxed);
+      Slot& slot = head();
+      if (slot.failure) std::rethrow_exception(slot.failure);
+      // The same offers, in the same order, as the merge of slices makes: every candidate that
+      // enters the whole ranking entered its thread's. Each is offered with the candidates
+      // before it taken, as the loops would have them, so that a save at its progress line (a
+      // stop signal's) holds the ranking and the point of the same candidate.
+      const ChunkSpan& span = slot.span;
+      for (const BestEntry& entry : slot.arrivals) {
+        if (entry.index >= span.first.candidates) {
+          if (progress_.candidates() < span.first.candidates) progress_.took_through(span.first);
+          progress_.took_before(entry.index);
         }
-        // A cut candidate could not beat the last row when it was scored, and that row only
-        // rises.
-        if (result && record_candidate(table_, batch.pairs(i), *result, progress_.candidates(),
-                                       run_.core_size, out_, arrivals_log(share_))) {
-          limit_.threshold.store(table_.back().score, std::memory_order_relaxed);
-        }
-        if (i == 0) {
-          progress_.took(first_variables_[pool_.front_number() % ScoringPool::batch_count],
-                         batch.pairs(0));
-        } else {
-          progress_.took_next();
+        const auto pairs = std::span<const Pair>(entry.pairs)
+                               .first(static_cast<std::size_t>(run_.generator_count));
+        if (record_candidate(table_, pairs, entry.score, entry.index, run_.core_size, out_,
+                             arrivals_log(share_))) {
+          shared_.replayed_last_row.store(table_.back().score, std::memory_order_relaxed);
         }
       }
-      pool_.pop();
-    } while (!pool_.empty() && pool_.front_ready());
-    progress_.checkpoint();
+      if (span.count > 0) {
+        progress_.took_through(span.last);
+      }
+      failed_ = span.failed;
+      finished_ = chunk == final_chunk_.load(std::memory_order_relaxed);
+      arrivals_waiting_.fetch_sub(slot.arrivals.size(), std::memory_order_relaxed);
+      slot.arrivals.clear();
+      slot.scored.store(false, std::memory_order_relaxed);
+      replayed_.store(chunk + 1);
+      room_.ring();
+      replayed = true;
+    }
+    if (replayed) progress_.checkpoint();
+    return finished_;
   }
 
-  void take_ready_or_help() {
-    take_ready();
-    if (pool_.empty() || pool_.front_ready()) return;
-    // The break key is served between batches while the search thread waits or helps.
-    take_pending_break();
-    progress_.checkpoint();
-    if (!pool_.help()) std::this_thread::yield();
+  void start_sharing_when_due() {
+    if (sharing_ || workers_.empty() || Clock::now() - started_ < plan_.share_after) return;
+    sharing_ = true;
+    start_worker(0);
   }
 
+  void start_worker(std::size_t w) {
+    if (w >= workers_.size() || stopping_.load()) return;
+    try {
+      workers_[w] = std::thread([this, w] { work(w); });
+    } catch (const std::system_error&) {
+      // No thread: the others score without it.
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+  void work(std::size_t w) {
+    start_worker(2 * w + 1);
+    start_worker(2 * w + 2);
+    std::unique_ptr<ScoringThread> thread;
+    try {
+      thread = std::make_unique<ScoringThread>(shared_, run_, plan_, chunk_time);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    {
+      std::lock_guard lock(scorers_mutex_);
+      worker_scorers_[w] = &thread->scorer;
+      if (stopping_.load()) thread->scorer.cancel();
+    }
+    for (bool scoring = true; scoring && !stopping_.load(std::memory_order_relaxed);) {
+      const std::uint64_t seen = replayed_.load();
+      std::uint64_t chunk = 0;
+      switch (take(*thread, chunk, window_)) {
+        case Taken::over:
+          scoring = false;
+          break;
+        case Taken::full:
+          room_.wait([&] { return replayed_.load() != seen || stopping_.load(); });
+          break;
+        case Taken::chunk:
+          scoring = score(*thread, chunk);
+          break;
+      }
+    }
+    std::lock_guard lock(scorers_mutex_);
+    worker_scorers_[w] = nullptr;
+  }
+
+  void stop() {
+    stopping_.store(true);
+    {
+      std::lock_guard lock(scorers_mutex_);
+      own_.scorer.cancel();
+      for (ChunkScorer* scorer : worker_scorers_) {
+        if (scorer != nullptr) scorer->cancel();
+      }
+    }
+    room_.ring();
+    head_scored_.ring();
+    for (std::thread& worker : workers_) {
+      if (worker.joinable()) worker.join();
+    }
+  }
+
+  const SharingPlan plan_;
   const RunSetup& run_;
   BestTable& table_;
   ConsoleOut out_;
   SearchProgress& progress_;
   SliceOfSearch* share_;
-  // The search's own variables, which the loops' texts read and assign.
-  Variables variables_{};
-  std::uint64_t
-      enumerated_;  // candidates the loops have handed out, those before the start among them
-  ScoringTables tables_;
-  ScoreLimit limit_;
-  ScoreMemo memo_;
-  std::vector<std::optional<ScoreMemo::Key>> keys_;  // the memo keys of the batches in the pool
-  // The variables at the first candidate of each batch in the pool: where the loops stood then.
-  std::vector<std::array<std::int32_t, 26>> first_variables_;
-  StepFilter mirror_first_steps_;  // the first steps of the candidates remembered
-  // The values of each later generator handed out so far, offsets and steps apart.
-  std::array<StepFilter, 2 * (max_generators - 1)> seen_values_;
-  ScoringPool pool_;
-  ScoringPool::Batch* batch_ = nullptr;  // the batch being filled
+  SharedScoring shared_;
+
+  std::mutex source_mutex_;
+  ChunkSource source_;
+  std::uint64_t taken_ = 0;
+  bool source_broken_ = false;
+  std::atomic<std::uint64_t> final_chunk_{std::numeric_limits<std::uint64_t>::max()};
+
+  const std::size_t window_;
+  std::unique_ptr<Slot[]> ring_;
+  std::atomic<std::uint64_t> replayed_{0};
+  Doorbell head_scored_;  // the search thread waits there for the chunk to replay next
+  Doorbell room_;         // the other threads wait there for room in the window
+
+  // The search thread's own.
+  ScoringThread own_;
+  bool own_broken_ = false;
+  bool finished_ = false;
+  const ExpressionText* failed_ = nullptr;
+  Clock::time_point started_;
+  bool sharing_ = false;
+
+  std::atomic<bool> stopping_{false};
+  std::vector<std::thread> workers_;
+  std::mutex scorers_mutex_;
+  std::vector<ChunkScorer*> worker_scorers_;
+  const std::size_t arrivals_allowed_;
+  std::atomic<std::size_t> arrivals_waiting_{0};  // in chunks scored and not yet replayed
 };
 
 ParallelSearch::ParallelSearch(const RunSetup& run, BestTable& table, ConsoleOut out, int threads,
-                               SearchProgress& progress, SliceOfSearch* share)
-    : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share)) {}
+                               SearchProgress& progress, SliceOfSearch* share,
+                               const SharingPlan& plan)
+    : impl_(std::make_unique<Impl>(run, table, out, threads, progress, share, plan)) {}
 
 ParallelSearch::~ParallelSearch() = default;
 

@@ -50,6 +50,18 @@ class SearchProgress {
     ++candidates_;
     ++ahead_;
   }
+  // The search took the results of the candidates before the one numbered `index`, all after
+  // the last one taken.
+  void took_before(std::uint64_t index) {
+    ahead_ += index - candidates_;
+    candidates_ = index;
+  }
+  // The search took the results of every candidate up to the one the loops stood at in `last`.
+  void took_through(const SearchPoint& last) {
+    candidates_ = last.candidates;
+    anchor_ = last;
+    ahead_ = 0;
+  }
 
   // Once in a while as results are taken and while they are awaited.
   void checkpoint() {

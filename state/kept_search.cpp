@@ -1,6 +1,5 @@
 #include "state/kept_search.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -57,26 +56,11 @@ std::int64_t KeptSearch::milliseconds() const {
 }
 
 void KeptSearch::save() {
-  SearchState state;
-  state.answers = answers_;
-  state.complete = complete_;
-  state.candidates = candidates_tried();
-  state.milliseconds = std::max<std::int64_t>(milliseconds(), 0);
-  if (!complete_) {
-    if (const std::optional<SearchPoint> point = progress_.point(run_)) {
-      state.point = saved_point_of(*point, run_.generator_count);
-    }
-  }
-  state.best = saved_best_of(table_, run_.generator_count);
+  const SearchState state = state_of_search(
+      answers_, run_, table_, progress_, {complete_, candidates_tried(), milliseconds()}, share_);
   std::string why;
   if (share_ != nullptr) {
-    state.slice = SavedSlice{share_->slice, slice_block};
-    std::vector<SavedRow> arrivals;
-    arrivals.reserve(share_->arrivals.size());
-    for (const BestEntry& entry : share_->arrivals) {
-      arrivals.push_back(saved_row_of(entry, run_.generator_count));
-    }
-    why = log_->save(state, arrivals);
+    why = log_->save(state, saved_rows_of(share_->arrivals, run_.generator_count));
     // Saved, they need no more memory; not saved, they go with the next save.
     if (why.empty()) share_->arrivals.clear();
   } else {

@@ -29,6 +29,31 @@ std::vector<SavedRow> saved_best_of(const BestTable& table, int generator_count)
   return best;
 }
 
+std::vector<SavedRow> saved_rows_of(std::span<const BestEntry> entries, int generator_count) {
+  std::vector<SavedRow> rows;
+  rows.reserve(entries.size());
+  for (const BestEntry& entry : entries) rows.push_back(saved_row_of(entry, generator_count));
+  return rows;
+}
+
+SearchState state_of_search(std::vector<std::string> answers, const RunSetup& run,
+                            const BestTable& table, const SearchProgress& progress,
+                            const SearchStanding& standing, const SliceOfSearch* share) {
+  SearchState state;
+  state.answers = std::move(answers);
+  state.complete = standing.complete;
+  state.candidates = standing.candidates;
+  state.milliseconds = std::max<std::int64_t>(standing.milliseconds, 0);
+  if (!standing.complete) {
+    if (const std::optional<SearchPoint> point = progress.point(run)) {
+      state.point = saved_point_of(*point, run.generator_count);
+    }
+  }
+  state.best = saved_best_of(table, run.generator_count);
+  if (share != nullptr) state.slice = SavedSlice{share->slice, slice_block};
+  return state;
+}
+
 std::string check_state_for_run(const SearchState& state, const RunSetup& run) {
   const auto generators = static_cast<std::size_t>(run.generator_count);
   if (state.point && state.point->pairs.size() != generators) {

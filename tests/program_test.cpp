@@ -76,17 +76,21 @@ TEST(Program, SearchWithAnEndlessConditionRunsUntilStopped) {
   EXPECT_NE(result.out.find("Hit ^C to see the best so far\n"), std::string::npos);
 }
 
-// Memory the run may have: half a gigabyte, a quarter of the largest core. The sanitizers reserve
-// far more address space than any limit would leave; their allocator refuses instead.
-ProgramLimits half_a_gigabyte() {
+// Memory the run may have, in megabytes. The sanitizers reserve far more address space than any
+// limit would leave; their allocator refuses instead.
+ProgramLimits memory_limit(int megabytes) {
   ProgramLimits limits;
 #ifdef BOMBSIGHT_SANITIZED
-  limits.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=512"};
+  limits.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=" +
+                        std::to_string(megabytes)};
 #else
-  limits.data_size = rlim_t{512} << 20;
+  limits.data_size = static_cast<rlim_t>(megabytes) << 20;
 #endif
   return limits;
 }
+
+// Half a gigabyte, a quarter of the largest core.
+ProgramLimits half_a_gigabyte() { return memory_limit(512); }
 
 // The sanitizer's allocator says why it refused, in a line of its own before the message.
 void expect_message(const std::string& err, const std::string& message) {
@@ -138,9 +142,9 @@ TEST(Program, ReportsThePackedCoreThatCannotBeAllocated) {
   // a limit on the data size no longer reaches.
   if (on_wine) GTEST_SKIP() << "Wine's memory is beyond the data size limit";
   // Bombers of steps of their own are simulated on a bit per cell, twice: a quarter of the cells
-  // in bytes, asked for by the first candidate, so the search is under way.
+  // in bytes, 500 MB here, asked for by the first candidate, so the search is under way.
   ProgramResult result =
-      run_program(BOMBSIGHT_BINARY, "2000000000\n\n7\n1000\n11\n\n", half_a_gigabyte());
+      run_program(BOMBSIGHT_BINARY, "2000000000\n\n7\n1000\n11\n\n", memory_limit(256));
   EXPECT_EQ(result.out, dialog_of_2000000000_cells +
                             "Increment value or generator #2:    Offset value or generator #3: "
                             "Hit ^C to see the best so far\n");

@@ -296,6 +296,8 @@ TEST_F(RunFiles, OneRunPerState) {
     return limits;
   };
   ProgramLimits first = in_folder(state);
+  // On a few threads, so that its length under Wine does not shrink with the machine's cores.
+  if (on_wine) first.arguments.insert(first.arguments.end(), {"--threads", "4"});
   first.while_running = [&](pid_t pid, const std::string& out) {
     // Under Wine its lines end in CR LF until it has ended.
     if (!seconds.empty() || out.find("Hit ^C") == std::string::npos) return;

@@ -2,18 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace bombsight {
 
-// A text read as a stream, as the console reads standard input. An empty text reads as an input
-// that has ended.
+// A text read as a stream, as the console reads standard input; the text must outlive it. An empty
+// text reads as an input that has ended.
 class MemoryFile {
  public:
-  explicit MemoryFile(const char* text)
-      : file_(*text != '\0' ? fmemopen(const_cast<char*>(text), std::strlen(text), "r")
+  explicit MemoryFile(std::string_view text)
+      : file_(!text.empty() ? fmemopen(const_cast<char*>(text.data()), text.size(), "r")
                             : std::fopen("/dev/null", "r")) {}
   ~MemoryFile() {
     if (file_ != nullptr) std::fclose(file_);

@@ -1,30 +1,28 @@
 // A worker of the page: counts the candidates or scores one slice of the search with its own
-// engine, reports its state a few times a second, and posts its end. Its first message hands it
-// the engine's compiled module; it then takes one job after another, as long as the page keeps it.
-// The page ends the worker to stop it.
+// engine, reports its slice's state a few times a second, and posts its end. Its first message
+// hands it the engine's compiled module; it then takes one job after another, as long as the page
+// keeps it, each message naming the job it belongs to. The page ends the worker to stop it.
 "use strict";
-let engine = null;
-
-// Called by the engine from within the search.
-self.bombsightReport = (state, tried) => postMessage({ kind: "report", state, tried });
-
-onmessage = async (message) => {
-  const job = message.data;
-  if (job.kind === "engine") {
-    engine = engineOf(job.module);
-    return;
-  }
-  const module = await engine;
-  if (job.kind === "count") {
-    const total = callEngine(module, "bombsight_count", [job.dialog], [job.seconds]);
-    postMessage({ kind: "count", total, memory: module.HEAP8.length });
-  } else {
-    const result = callEngine(
-      module,
-      "bombsight_search",
-      [job.dialog, job.resume],
-      [job.number, job.count],
-    );
-    postMessage({ kind: "end", result: JSON.parse(result), memory: module.HEAP8.length });
-  }
+onmessage = (first) => {
+  let job = 0;
+  const made = engineOf(first.data.module, (state, tried) =>
+    postMessage({ kind: "report", job, state, tried }),
+  );
+  onmessage = async (message) => {
+    const engine = await made;
+    const task = message.data;
+    job = task.job;
+    if (task.kind === "count") {
+      const total = callEngine(engine, "bombsight_count", [task.dialog], [task.seconds]);
+      postMessage({ kind: "counted", job, total, memory: engine.HEAP8.length });
+    } else {
+      const result = callEngine(
+        engine,
+        "bombsight_search",
+        [task.dialog, task.resume],
+        [task.number, task.count],
+      );
+      postMessage({ kind: "end", job, result: JSON.parse(result), memory: engine.HEAP8.length });
+    }
+  };
 };

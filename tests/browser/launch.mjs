@@ -4,8 +4,9 @@
 // every check in each browser in turn (forEachBrowser), and leaves no browser behind: each is
 // stopped by its process group's id when the steps end, fail or take too long, and when Node exits.
 //
-// puppeteer-core is the one that cmake/needs.sh installs from tests/browser/package-lock.json into
-// the build folder; NODE_PATH names that folder's node_modules.
+// puppeteer-core and axe-core are the ones that cmake/needs.sh installs from
+// tests/browser/package-lock.json into the build folder; NODE_PATH names that folder's
+// node_modules.
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -15,15 +16,19 @@ export const browserNames = ["chromium", "firefox"];
 // Debian's programs.
 const programs = { chromium: "chromium", firefox: "firefox-esr" };
 
-function driver() {
+function installed(name) {
   try {
-    return createRequire(import.meta.url)("puppeteer-core");
+    return createRequire(import.meta.url).resolve(name);
   } catch (error) {
     throw new Error(
-      "puppeteer-core is not installed: run 'bash cmake/needs.sh test BUILD_FOLDER' and set " +
+      `${name} is not installed: run 'bash cmake/needs.sh test BUILD_FOLDER' and set ` +
         `NODE_PATH to BUILD_FOLDER/browser/node_modules (${error.message})`,
     );
   }
+}
+
+function driver() {
+  return createRequire(import.meta.url)(installed("puppeteer-core"));
 }
 
 function findProgram(name) {
@@ -76,7 +81,12 @@ const quietFirefox = {
   "ui.useOverlayScrollbars": 1,
 };
 
-const options = (name, profile) => {
+// Where a browser started for `work` saves what its pages offer to save.
+export function downloadsOf(work, name) {
+  return path.resolve(work, `${name}-downloads`);
+}
+
+const options = (name, profile, downloads) => {
   const common = {
     executablePath: findProgram(programs[name]),
     headless: true,
@@ -95,12 +105,28 @@ const options = (name, profile) => {
         // --no-sandbox: needed as root and in a container without user namespaces; the pages
         // are our own.
         args: ["--no-sandbox", "--disable-gpu", "--disable-quic"],
+        downloadBehavior: { policy: "allow", downloadPath: downloads },
       }
-    : { ...common, browser: "firefox", extraPrefsFirefox: quietFirefox };
+    : {
+        ...common,
+        browser: "firefox",
+        extraPrefsFirefox: {
+          ...quietFirefox,
+          // Saved without a question, into the test's own folder.
+          "browser.download.folderList": 2,
+          "browser.download.dir": downloads,
+          "browser.download.useDownloadDir": true,
+          "browser.download.always_ask_before_handling_new_types": false,
+          "browser.download.start_downloads_in_tmp_dir": false,
+          "browser.download.alwaysOpenPanel": false,
+          "browser.helperApps.neverAsk.saveToDisk": "text/plain,text/html",
+        },
+      };
 };
 
-async function start(name, profile) {
-  const browser = await driver().launch(options(name, profile));
+async function start(name, profile, downloads = path.join(profile, "downloads")) {
+  fs.mkdirSync(downloads, { recursive: true });
+  const browser = await driver().launch(options(name, profile, downloads));
   running.add(browser.process().pid);
   return browser;
 }
@@ -143,7 +169,38 @@ export async function launch(name, work) {
       filter: (file) => !locks.includes(path.basename(file)),
     });
   }
-  return start(name, profile);
+  const downloads = downloadsOf(work, name);
+  fs.rmSync(downloads, { recursive: true, force: true });
+  return start(name, profile, downloads);
+}
+
+// What the browser saved into `downloads` when `click()` asked a page to save a file: { name,
+// text } of the file that appears there whole (a browser writes a part first, then renames it).
+// Chromium writes over a file of the same name, Firefox adds a number to the name.
+export async function savedFile(downloads, click, seconds = 60) {
+  const stamp = (file) => {
+    const { mtimeMs, size } = fs.statSync(path.join(downloads, file));
+    return `${mtimeMs} ${size}`;
+  };
+  const partial = (file) => /\.(crdownload|part)$/.test(file);
+  const before = new Map(fs.readdirSync(downloads).map((file) => [file, stamp(file)]));
+  await click();
+  const until = Date.now() + seconds * 1000;
+  let last = null;
+  for (;;) {
+    const files = fs.readdirSync(downloads);
+    const fresh = files.filter((file) => !partial(file) && before.get(file) !== stamp(file));
+    if (fresh.length > 0 && !files.some(partial)) {
+      const name = fresh[0];
+      // Whole once it stops changing.
+      if (last !== null && last.name === name && last.stamp === stamp(name)) {
+        return { name, text: fs.readFileSync(path.join(downloads, name), "utf8") };
+      }
+      last = { name, stamp: stamp(name) };
+    }
+    if (Date.now() > until) throw new Error(`nothing was saved in ${seconds} s: ${files}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 // Stops `browser` by its process group. A test's profile is thrown away, so the browser is not
@@ -233,6 +290,31 @@ export function fetchedElsewhere(requests, own) {
   return requests.filter((url) => !own(url));
 }
 
+// axe-core's violations of the accessibility rules in `page`'s document as it stands, frames left
+// out (a frame that runs no script cannot run axe: check its document on its own): each as
+// "rule (impact): where". axe is put into the page first if it is not there.
+export async function accessibilityViolations(page) {
+  if (!(await page.evaluate(`typeof axe !== "undefined"`))) {
+    await page.evaluate(fs.readFileSync(installed("axe-core/axe.min.js"), "utf8"));
+  }
+  return page.evaluate(`(async () => {
+    const results = await axe.run(document, { iframes: false, resultTypes: ["violations"] });
+    return results.violations.map((violation) => violation.id + " (" + violation.impact + "): " +
+      violation.nodes.map((node) => node.target.join(" ")).join(", "));
+  })()`);
+}
+
+// Replaces what the field of id `id` holds by typing `text`, as a player does.
+export async function typeIntoField(page, id, text) {
+  await page.click(`#${id}`);
+  await page.keyboard.press("End");
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Home");
+  await page.keyboard.up("Shift");
+  await page.keyboard.press("Backspace");
+  if (text !== "") await page.keyboard.type(text);
+}
+
 // Waits until `expression` holds in the page, checking every 50 ms.
 export async function waitFor(page, expression, what, seconds = 240) {
   const until = Date.now() + seconds * 1000;
@@ -256,7 +338,8 @@ export function setWindow(page, width, height) {
   return page.setViewport({ width, height, deviceScaleFactor: 1 });
 }
 
-// Saves a PNG of the page's top `width` × `height` pixels, beyond the window if need be, in `file`.
+// Saves a PNG of the page's top `width` × `height` pixels, beyond the window if need be, in
+// `file`.
 export async function saveScreenshot(page, file, width, height) {
   await page.screenshot({
     path: file,
