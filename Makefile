@@ -51,7 +51,8 @@ test-sanitize: needs-test-sanitize
 # ThreadSanitizer.
 test-tsan: needs-test-tsan
 	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOMBSIGHT_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target parallel_search_test score_memo_test
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target parallel_search_test score_memo_test \
+	  pair_worlds_test
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L threads
 
 # The README's recipes for one search on many machines, word for word, on a real sshd with two

@@ -6,7 +6,7 @@
 #include "frontend/dialog.h"
 
 // The players' searches the benchmarks time: W1 to W4 share one step among all bombers (or have
-// just one), M1 to M6 give each bomber a step of its own.
+// just one), M1 to M8 give each bomber a step of its own.
 namespace bombsight {
 
 struct Workload {
@@ -38,6 +38,16 @@ inline constexpr Workload workloads[] = {
     {"M6 three bombers, own steps, pairs seldom shared",
      "\n\na=1,a<8000,a=a+1000\nb=50,b<1000,b=b+37\nc=2,c<8000,c=c+1000\nd=50,d<8000,d=d+2500\n"
      "e=3,e<8000,e=e+1000\n\n"},
+    // The third bomber's loops innermost and long: each world of the first two serves 128
+    // candidates, each of the first and third 32.
+    {"M7 three bombers, own steps, pairs shared by many",
+     "\n\na=1,a<8000,a=a+1000\nb=1000,b<8000,b=b+2000\nc=3,c<8000,c=c+1000\nd=100,d<8000,d=d+1000\n"
+     "e=7,e<8000,e=e+500\n\n"},
+    // The third bomber's offset and step follow from the first two bombers' values: no two
+    // candidates share a pair of bombers.
+    {"M8 three bombers, own steps, no pair shared",
+     "\n\na=1,a<8000,a=a+250\nb=50,b<8000,b=b+249\nc=2,c<8000,c=c+251\nb*7+c*13+a*5\n"
+     "b*11+c*3+a*17+1\n\n"},
 };
 
 // Whether a benchmark's command line asks for the workload: every one without arguments, else

@@ -2,7 +2,8 @@
 // scorers against the cell-by-cell model: the exact score whenever they give one, and never a cut
 // for a candidate whose score beats the threshold. Cores are mostly small, so that simulations
 // are quick, and now and then of 65,536 cells to about two million, where scores pass 2^31 and
-// 2^32; the threshold lies near the exact score, where a cut is hardest to get right.
+// 2^32; the threshold lies near the exact score, where a cut is hardest to get right. Candidates
+// of three generators or more are bounded by the worlds of their pairs too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -110,14 +112,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       shift == std::numeric_limits<std::int8_t>::min() ? exact / 2 : exact + shift / 16;
 
   // The tables of a core and target size are made once: making them is what a run does once.
-  static std::map<std::pair<std::int32_t, std::int32_t>, std::unique_ptr<ScoringTables>> made;
+  // Half the inputs go to tables whose pair worlds are all made on their first ask, so that a
+  // candidate of three generators or more is bounded by its pairs' worlds; it is scored twice, the
+  // second time finding the worlds the first one made (or, with the search's way of making them,
+  // made on their second ask).
+  const bool worlds_at_once = bytes.next(1) % 2 == 0;
+  static std::map<std::tuple<std::int32_t, std::int32_t, bool>, std::unique_ptr<ScoringTables>>
+      made;
   if (made.size() > 256) made.clear();
-  std::unique_ptr<ScoringTables>& tables = made[{core_size, target_size}];
-  if (!tables) tables = std::make_unique<ScoringTables>(core_size, target_size);
+  std::unique_ptr<ScoringTables>& tables = made[{core_size, target_size, worlds_at_once}];
+  if (!tables) {
+    tables = std::make_unique<ScoringTables>(
+        core_size, target_size,
+        worlds_at_once ? PairWorlds::Policy{.build_at = 1, .learn = false} : PairWorlds::Policy{});
+  }
   FastScorer scorer(*tables);
   ScoreLimit limit;
   limit.threshold = threshold;
-  const std::optional<Score> fast = scorer.score(pairs, limit);
-  if (fast ? *fast != exact : exact > threshold) std::abort();
+  for (int time = 0; time < 2; ++time) {
+    const std::optional<Score> fast = scorer.score(pairs, limit);
+    if (fast ? *fast != exact : exact > threshold) std::abort();
+  }
   return 0;
 }

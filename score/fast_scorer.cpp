@@ -49,9 +49,11 @@ std::optional<Score> FastScorer::score(std::span<const Pair> pairs, const ScoreL
                              limit, bounds_fit(tables_, *plan), moves);
     stats_.moves += moves;
   } else {
-    const std::int64_t before = packed_.moves_simulated();
+    const std::int64_t before = packed_.moves_simulated() + packed_.world_moves();
+    const std::int64_t worlds_before = packed_.world_moves();
     score = packed_.score(*plan, limit, bounds_fit(tables_, *plan));
-    stats_.moves += packed_.moves_simulated() - before;
+    stats_.moves += packed_.moves_simulated() + packed_.world_moves() - before;
+    stats_.world_moves += packed_.world_moves() - worlds_before;
   }
   return score;
 }

@@ -18,11 +18,13 @@ namespace bombsight {
 class FastScorer {
  public:
   // What the scorer has done since it was made, for the benchmarks: the candidates it scored,
-  // the moves their full simulations would take, and the moves it went through.
+  // the moves their full simulations would take, and the moves it went through, those of the
+  // pair worlds it made among them.
   struct Stats {
     std::int64_t candidates = 0;
     std::int64_t full_moves = 0;
     std::int64_t moves = 0;
+    std::int64_t world_moves = 0;
   };
 
   explicit FastScorer(const ScoringTables& tables) : tables_(tables), packed_(tables) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <numeric>
 #include <utility>
 
 #include "score/core_math.h"
@@ -28,6 +29,7 @@ void for_each_generator(F&& f) {
 PackedCoreScorer::PackedCoreScorer(const ScoringTables& tables)
     : tables_(tables),
       future_(tables.core_size(), tables.gap_limit(), RunMass::shift),
+      pair_bound_(tables.core_size(), tables.gap_limit(), RunMass::shift),
       words_(PackedCore::words_for(tables.core_size())),
       touched_(nullptr, Free{words_}) {}
 
@@ -56,7 +58,8 @@ void PackedCoreScorer::unmark(const CandidatePlan& plan, std::int64_t volleys) {
 // The number of generators is a template parameter so that the loops over them unroll.
 template <std::size_t count, bool measured>
 std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const ScoreLimit& limit,
-                                                bool bounded, const RunMass* run_mass) {
+                                                bool bounded, bool paired,
+                                                const RunMass* run_mass) {
   const std::int64_t core_size = tables_.core_size();
   const std::int64_t gap_limit = tables_.gap_limit();
   const std::int64_t measure = measured ? run_mass->measure_limit() : 0;
@@ -91,8 +94,9 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
       // dropped well after their first few volleys.
       next_check = volley + (bounded ? std::max<std::int64_t>(8, volley / 16) : longest_wait);
       if (bounded) {
-        if (future_.cannot_beat(volley, mass, score,
-                                limit.threshold.load(std::memory_order_relaxed))) {
+        const Score threshold = limit.threshold.load(std::memory_order_relaxed);
+        if (paired ? pair_bound_.cannot_beat(volley, mass, score, threshold)
+                   : future_.cannot_beat(volley, mass, score, threshold)) {
           return std::nullopt;
         }
       }
@@ -149,43 +153,138 @@ std::optional<Score> PackedCoreScorer::simulate(const CandidatePlan& plan, const
 template <bool measured>
 std::optional<Score> PackedCoreScorer::simulate_any(const CandidatePlan& plan,
                                                     const ScoreLimit& limit, bool bounded,
-                                                    const RunMass* run_mass) {
+                                                    bool paired, const RunMass* run_mass) {
   std::optional<Score> score;
   [&]<std::size_t... n>(std::index_sequence<n...>) {
     // The first n + 1 that matches runs; the rest of the disjunction is skipped.
     static_cast<void>(
         ((plan.generators == n + 1 &&
-          (score = simulate<n + 1, measured>(plan, limit, bounded, run_mass), true)) ||
+          (score = simulate<n + 1, measured>(plan, limit, bounded, paired, run_mass), true)) ||
          ...));
   }
   (std::make_index_sequence<max_generators>());
   return score;
 }
 
+void PackedCoreScorer::reserve_core() {
+  if (!touched_) {
+    touched_.reset(static_cast<std::uint64_t*>(reserve_zeroed(words_ * sizeof(std::uint64_t))));
+    if (!touched_) throw std::bad_alloc();
+  }
+}
+
+std::int64_t PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
+  const std::int64_t end = pair_bound_.weighed_volleys(plan);
+  if (end <= 0 || end > PairBound::longest) return 0;
+  reserve_core();
+  pair_bound_.start(plan);
+  const std::int64_t core_size = tables_.core_size();
+  const PackedCore core{touched_.get(), core_size};
+  std::array<std::int64_t, max_generators> periods;
+  for (std::size_t g = 0; g < static_cast<std::size_t>(plan.generators); ++g) {
+    periods[g] = core_size / std::gcd(plan.step[g], core_size);
+  }
+  // A world follows its pair as long as the candidates of this many generators can gain: up to
+  // the last volley that weighs anything, or until one of the two is home.
+  const std::int64_t weighed = (core_size - 256) / plan.generators + 1;
+  std::int64_t found = 0;
+  for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(plan.generators); ++i) {
+    for (std::size_t j = i + 1; j < static_cast<std::size_t>(plan.generators); ++j) {
+      std::int64_t distance = plan.start[j] - plan.start[i];
+      if (distance < 0) distance += core_size;
+      const PairWorlds::Key key{plan.step[i], distance, plan.step[j],
+                                std::min({weighed, periods[i], periods[j]}), plan.generators};
+      const std::size_t slot = PairWorlds::slot_of(i, j);
+      if (!worlds_->looks_in(slot)) continue;
+      ++looks_;
+      const std::int64_t made = tally_.moves_in[slot];
+      if (const PairWorlds::World* world = worlds_->find(key, slot, core, tally_)) {
+        pair_bound_.cap_by(i, world->gaps_of(false), world->tails_of(false));
+        pair_bound_.cap_by(j, world->gaps_of(true), world->tails_of(true));
+        ++found;
+      }
+      world_moves_ += tally_.moves_in[slot] - made;
+    }
+  }
+  return found;
+}
+
+// A look into the worlds' table costs about as much as this many moves, and so does adding up
+// this many gaps.
+constexpr std::int64_t moves_a_look = 3;
+constexpr std::int64_t gaps_a_move = 32;
+
+void PackedCoreScorer::tally(bool control, std::int64_t moves, std::int64_t looks,
+                             std::int64_t found, std::int64_t summed) {
+  if (control) {
+    ++tally_.control_candidates;
+    tally_.control_moves += moves;
+  } else {
+    ++tally_.candidates;
+    tally_.moves += moves + looks * moves_a_look + summed / gaps_a_move;
+    tally_.found += found;
+  }
+  if (++tallied_ % report_every == 0) worlds_->report(tally_);
+}
+
 std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const ScoreLimit& limit,
                                              bool bounded) {
   const RunMass* run_mass = bounded ? tables_.run_mass() : nullptr;
+  // The worlds found stay alive until the reader ends, whichever way the candidate ends; then
+  // the candidate is told to the worlds' learning.
+  struct Reading {
+    PackedCoreScorer& scorer;
+    bool reading = false, control = false;
+    std::int64_t moves = 0, summed = 0, looks = 0, found = 0;
+    ~Reading() {
+      if (!reading) return;
+      scorer.reader_->end();
+      if (scorer.worlds_->learns()) {
+        scorer.tally(control, scorer.moves_simulated_ - moves, looks, found,
+                     scorer.pair_bound_.summed() - summed);
+      }
+    }
+  } reading{*this};
+  bool paired = false;
   if (bounded) {
+    if (plan.generators >= 3 && !worlds_asked_) {
+      worlds_asked_ = true;
+      worlds_ = tables_.pair_worlds();
+      if (worlds_ != nullptr) reader_ = std::make_unique<PairWorlds::Reader>(*worlds_);
+    }
+    if (plan.generators >= 3 && worlds_ != nullptr) {
+      reading.reading = true;
+      reading.moves = moves_simulated_;
+      reading.summed = pair_bound_.summed();
+      reader_->start();
+      // One candidate in control_every goes without worlds, while the search learns.
+      reading.control = worlds_->learns() && ++controls_counted_ % PairWorlds::control_every == 0;
+      if (!reading.control) {
+        const std::int64_t looked = looks_;
+        reading.found = bound_by_pairs(plan);
+        reading.looks = looks_ - looked;
+        paired = reading.found > 0;
+      }
+    }
     // Before anything is simulated: the first bomb's gap and then whatever the rest of the core
-    // can yield.
-    future_.prepare(plan);
+    // can yield. A candidate bounded by worlds needs no future bound of its own.
+    if (!paired) future_.prepare(plan);
     const std::int64_t first_gap =
         std::min<std::int64_t>(tables_.core_size() - 1, tables_.gap_limit());
     const std::int64_t mass = run_mass != nullptr
                                   ? (first_gap << RunMass::shift) + run_mass->after_first_cell()
                                   : FutureBound::unlimited;
-    if (future_.cannot_beat(0, mass, 0, limit.threshold.load(std::memory_order_relaxed))) {
+    const Score threshold = limit.threshold.load(std::memory_order_relaxed);
+    if (paired ? pair_bound_.cannot_beat(0, mass, 0, threshold)
+               : future_.cannot_beat(0, mass, 0, threshold)) {
       return std::nullopt;
     }
   }
   // Made by the first candidate that is simulated: a search whose candidates all have scorers of
   // their own never asks for memory by the cell.
-  if (!touched_) {
-    touched_.reset(static_cast<std::uint64_t*>(reserve_zeroed(words_ * sizeof(std::uint64_t))));
-    if (!touched_) throw std::bad_alloc();
-  }
-  return run_mass != nullptr ? simulate_any<true>(plan, limit, bounded, run_mass)
-                             : simulate_any<false>(plan, limit, bounded, nullptr);
+  reserve_core();
+  return run_mass != nullptr ? simulate_any<true>(plan, limit, bounded, paired, run_mass)
+                             : simulate_any<false>(plan, limit, bounded, paired, nullptr);
 }
 
 }  // namespace bombsight

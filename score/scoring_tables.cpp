@@ -11,11 +11,13 @@ constexpr std::int64_t largest_bounded_core = std::int64_t{1} << 24;
 
 }  // namespace
 
-ScoringTables::ScoringTables(std::int32_t core_size, std::int32_t target_size)
+ScoringTables::ScoringTables(std::int32_t core_size, std::int32_t target_size,
+                             const PairWorlds::Policy& worlds)
     : core_size_(core_size),
       gap_limit_(static_cast<std::int32_t>(std::min<std::int64_t>(
           std::int64_t{target_size} + 1, std::max<std::int64_t>(core_size - 1, 0)))),
-      bounds_usable_(core_size <= largest_bounded_core && gap_limit_ > 0) {}
+      bounds_usable_(core_size <= largest_bounded_core && gap_limit_ > 0),
+      worlds_policy_(worlds) {}
 
 const RunMass* ScoringTables::run_mass() const {
   if (!bounds_usable_ || gap_limit_ > RunMass::largest_gap_limit) return nullptr;
@@ -32,6 +34,22 @@ const RunMass* ScoringTables::run_mass() const {
   });
   if (out_of_memory) throw std::bad_alloc();
   return run_mass_.get();
+}
+
+PairWorlds* ScoringTables::pair_worlds() const {
+  if (!bounds_usable_ || !PairWorlds::usable(core_size_, gap_limit_)) return nullptr;
+  // Worlds only make a search quicker: without memory for their tables there are none.
+  std::call_once(pair_worlds_made_, [this] {
+    try {
+      pair_worlds_ = std::make_unique<PairWorlds>(core_size_, gap_limit_, worlds_policy_);
+    } catch (const std::bad_alloc&) {
+    }
+  });
+  return pair_worlds_.get();
+}
+
+void ScoringTables::foresee_pairs(const PairRecurrence& recurrence) const {
+  if (PairWorlds* worlds = pair_worlds()) worlds->foresee(recurrence);
 }
 
 }  // namespace bombsight

@@ -16,6 +16,7 @@
 
 #include "console/break_hook.h"
 #include "expr/evaluate.h"
+#include "score/pair_recurrence.h"
 #include "search/chunk_scorer.h"
 #include "search/chunk_source.h"
 #include "search/doorbell.h"
@@ -125,6 +126,7 @@ class ParallelSearch::Impl {
   ~Impl() { stop(); }
 
   const ExpressionText* run() {
+    foresee_pairs();
     started_ = Clock::now();
     while (!replay_ready()) {
       take_pending_break();
@@ -148,6 +150,22 @@ class ParallelSearch::Impl {
 
  private:
   enum class Taken { chunk, full, over };
+
+  // The loops run over the first candidates to come, unscored, on variables of their own, tell
+  // the pair worlds how often they will be asked for: a few milliseconds before the first chunk.
+  void foresee_pairs() {
+    if (run_.generator_count < 3 || shared_.tables.pair_worlds() == nullptr) return;
+    // Foresight only makes the search quicker: without memory for it, there is none.
+    try {
+      PairRecurrence recurrence(run_.core_size, run_.generator_count);
+      Variables vars{};
+      CandidateLoops(run_).run(
+          vars, [&](std::span<const Pair> pairs) { return recurrence.add(pairs); },
+          progress_.start());
+      shared_.tables.foresee_pairs(recurrence);
+    } catch (const std::bad_alloc&) {
+    }
+  }
 
   Slot& head() { return ring_[replayed_.load(std::memory_order_relaxed) % window_]; }
 

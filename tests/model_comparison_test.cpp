@@ -39,6 +39,13 @@ TEST(ModelComparison, BombersWithStepsOfTheirOwn) {
            "\n\na=1,a<8000,a=a+2000\nb=50,b<8000,b=b+4000\nc=2,c<8000,c=c+2000\n"
            "d=50,d<8000,d=d+4000\ne=3,e<8000,e=e+2000\n\n",
            "3000\n40\na=7,a<3000,a=a+97\nb=1500\nc=3000-a\nd=750\nc+1\n\n",
+           // Three bombers whose pairs' worlds are shared by many candidates, by few, by none.
+           "\n\na=1,a<8000,a=a+2000\nb=50,b<1000,b=b+111\nc=2,c<8000,c=c+2000\n"
+           "d=50,d<8000,d=d+2500\ne=3,e<8000,e=e+2000\n\n",
+           "800\n10\na=371,a<430,a=a+4\nb=0,b<800,b=b+160\nc=381,c<420,c=c+4\nd=80,d<800,d=d+160\n"
+           "e=391,e<410,e=e+6\n\n",
+           "\n\na=1,a<8000,a=a+1000\nb=50,b<8000,b=b+1249\nc=2,c<8000,c=c+1251\nb*7+c*13+a*5\n"
+           "b*11+c*3+a*17+1\n\n",
        }) {
     expect_same_run(dialog);
   }
