@@ -35,15 +35,33 @@ struct RunOutcome {
   // for the buffer is cut.
   static RunOutcome with_text(RunEnd end, std::string_view text) {
     RunOutcome outcome{.end = end};
-    const std::size_t length = std::min(text.size(), outcome.text_.size() - 1);
-    std::copy_n(text.begin(), length, outcome.text_.begin());
-    outcome.text_[length] = '\0';
+    copy_cut(text, outcome.text_);
     return outcome;
   }
   const char* text() const { return text_.data(); }
 
+  // Whole lines written after the outcome's own: `note` for the person at a terminal alone (where
+  // an expression failed, and why), `also` wherever standard error goes. Cut as the text is.
+  RunOutcome& with_lines_after(std::string_view note, std::string_view also) {
+    copy_cut(note, note_);
+    copy_cut(also, also_);
+    return *this;
+  }
+  const char* note() const { return note_.data(); }
+  const char* also() const { return also_.data(); }
+
   // Room for two paths of the longest kind and the words around them.
   std::array<char, 9000> text_{};
+  std::array<char, 1024> note_{};
+  std::array<char, 4608> also_{};
+
+ private:
+  template <std::size_t size>
+  static void copy_cut(std::string_view text, std::array<char, size>& to) {
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::copy_n(text.begin(), length, to.begin());
+    to[length] = '\0';
+  }
 };
 
 // The line that ends a run whose text failed to evaluate, with the text in place of "%s".

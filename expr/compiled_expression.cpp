@@ -16,16 +16,18 @@ struct Recorder {
     bool constant = true;
   };
   CompiledExpression& code;
+  const char* text;
 
   Value constant(std::int32_t value) {
     code.registers_.push_back(value);
     return {static_cast<std::uint16_t>(code.registers_.size() - 1), true};
   }
   Value step(CompiledExpression::Kind kind, std::uint8_t op, std::uint8_t variable, Value a,
-             Value b) {
+             Value b, const char* at = nullptr) {
     const Value out = {static_cast<std::uint16_t>(code.registers_.size()), false};
     code.registers_.push_back(0);
     code.steps_.push_back({kind, op, variable, out.reg, a.reg, b.reg});
+    code.places_.push_back(at == nullptr ? 0 : static_cast<std::uint16_t>(at - text));
     return out;
   }
   std::int32_t value_of(Value v) const { return code.registers_[v.reg]; }
@@ -48,7 +50,7 @@ struct Recorder {
   // Errors in the text are steps too: the status an evaluation ends with is its last error, and
   // a division by zero can come before or after one.
   void syntax_error() { step(CompiledExpression::Kind::fail, 0, 0, {}, {}); }
-  Value apply(Value left, Value right, parser::Operator op) {
+  Value apply(Value left, Value right, parser::Operator op, const char* at) {
     if (op == parser::Operator::take_right) return right;
     if (op == parser::Operator::unrecognised) {
       syntax_error();
@@ -61,29 +63,19 @@ struct Recorder {
       int status = eval_ok;
       return constant(parser::apply_operator(value_of(left), value_of(right), op, status));
     }
-    return step(CompiledExpression::Kind::apply, static_cast<std::uint8_t>(op), 0, left, right);
+    return step(CompiledExpression::Kind::apply, static_cast<std::uint8_t>(op), 0, left, right, at);
   }
 };
 
 CompiledExpression::CompiledExpression(const char* text) {
-  Recorder recorder{*this};
+  Recorder recorder{*this, text};
   Recorder::Value result;
   parser::walk(recorder, text, result);
   result_ = result.reg;
 }
 
-int CompiledExpression::run(std::int32_t& destination, Variables& vars) const {
-  // The registers live on the stack; texts of at most 127 characters need only a few.
-  constexpr std::size_t kept = 64;
-  std::int32_t stack[kept];
-  std::vector<std::int32_t> heap;
-  std::int32_t* r = stack;
-  if (registers_.size() > kept) {
-    heap = registers_;
-    r = heap.data();
-  } else {
-    std::memcpy(stack, registers_.data(), registers_.size() * sizeof(std::int32_t));
-  }
+// The steps on registers `r` that start as registers_ does.
+inline int CompiledExpression::execute(std::int32_t* r, Variables& vars) const {
   int status = eval_ok;
   for (const Step& s : steps_) {
     switch (s.kind) {
@@ -108,8 +100,56 @@ int CompiledExpression::run(std::int32_t& destination, Variables& vars) const {
         break;
     }
   }
-  destination = r[result_];
   return status;
+}
+
+int CompiledExpression::run(std::int32_t& destination, Variables& vars,
+                            DivisionByZero* division) const {
+  // The registers live on the stack; texts of at most 127 characters need only a few, and the
+  // rare text that needs more is run apart, so that the search's texts keep the machine's
+  // registers to themselves.
+  constexpr std::size_t kept = 64;
+  if (registers_.size() > kept) [[unlikely]] {
+    return run_on_heap(destination, vars, division);
+  }
+  std::int32_t r[kept];
+  std::memcpy(r, registers_.data(), registers_.size() * sizeof(std::int32_t));
+  const int status = execute(r, vars);
+  destination = r[result_];
+  if (status == eval_division_by_zero && division != nullptr) [[unlikely]] {
+    find_division_by_zero(r, *division);
+  }
+  return status;
+}
+
+int CompiledExpression::run_on_heap(std::int32_t& destination, Variables& vars,
+                                    DivisionByZero* division) const {
+  std::vector<std::int32_t> r = registers_;
+  const int status = execute(r.data(), vars);
+  destination = r[result_];
+  if (status == eval_division_by_zero && division != nullptr)
+    find_division_by_zero(r.data(), *division);
+  return status;
+}
+
+// Every step has a register of its own, so once the steps have run the registers still hold what
+// each divisor and each variable read was at the time.
+void CompiledExpression::find_division_by_zero(const std::int32_t* r,
+                                               DivisionByZero& division) const {
+  division = {};
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const Step& s = steps_[i];
+    if (s.kind == Kind::load) {
+      division.read |= 1u << s.variable;
+      division.values[s.variable] = r[s.out];
+    }
+    const auto op = static_cast<parser::Operator>(s.op);
+    if (s.kind == Kind::apply &&
+        (op == parser::Operator::divide || op == parser::Operator::remainder) && r[s.b] == 0) {
+      division.place = places_[i];
+      return;
+    }
+  }
 }
 
 }  // namespace bombsight

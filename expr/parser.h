@@ -166,9 +166,21 @@ inline std::int32_t convert_literal(const char* first, const char* last) {
   return wrap(number);
 }
 
+// What is wrong where the walk finds a syntax error of its own; an operator that is none is
+// found where it is applied instead (Semantics::apply with Operator::unrecognised).
+enum class Problem : std::uint8_t {
+  operand_expected,   // no number, letter, "(" or prefix operator where an operand must stand
+  closing_expected,   // a "(" whose expression does not end at ")"
+  unmatched_closing,  // a ")" after the whole expression, which no "(" opened
+};
+
 // One walk over a text, with the state it keeps while it goes: the operator that a nested chain
 // hands back to the chains above it, empty when there is none. Each walk has its own, so walks
 // on any number of threads never meet.
+//
+// A Semantics that wants to know where a text goes wrong takes the place of each syntax error
+// (syntax_error(problem, at)) and of each operator it applies (apply(left, right, op, at)); the
+// others are told of the error alone, and of the operator alone.
 template <class S>
 class Walk {
  public:
@@ -180,17 +192,38 @@ class Walk {
   // syntax error, checked last so that it always reports one, even after a division by zero, and
   // never evaluated.
   void text(const char* text, Value& result) {
-    const char* const end = chain(-1, s_.literal(0), Operator::take_right, text, result);
-    if (*end != '\0') s_.syntax_error();
+    const char* const end = chain(-1, s_.literal(0), {Operator::take_right, text}, text, result);
+    if (*end != '\0') syntax_error(Problem::unmatched_closing, end);
   }
 
  private:
+  // An operator and where the text has it.
+  struct Read {
+    Operator op;
+    const char* at;
+  };
+
+  void syntax_error(Problem problem, const char* at) {
+    if constexpr (requires { s_.syntax_error(problem, at); }) {
+      s_.syntax_error(problem, at);
+    } else {
+      s_.syntax_error();
+    }
+  }
+  Value apply(Value left, Value right, Read read) {
+    if constexpr (requires { s_.apply(left, right, read.op, read.at); }) {
+      return s_.apply(left, right, read.op, read.at);
+    } else {
+      return s_.apply(left, right, read.op);
+    }
+  }
+
   // "a=" followed by anything but a second "=" is an assignment, which takes everything up to the
   // next unmatched ")" or the end, so "1+a=3" is 1+(a=3).
   const char* variable(const char* position, int index, Value& value) {
     position = skip_space(position);
     if (position[0] == '=' && position[1] != '=') {
-      position = chain(-1, s_.literal(0), Operator::take_right, position + 1, value);
+      position = chain(-1, s_.literal(0), {Operator::take_right, position}, position + 1, value);
       s_.store(index, value);
       return position;
     }
@@ -204,9 +237,9 @@ class Walk {
     Value inner{};
     switch (*position) {
       case '(':
-        position = chain(-1, s_.literal(0), Operator::take_right, position + 1, value);
+        position = chain(-1, s_.literal(0), {Operator::take_right, position}, position + 1, value);
         if (*position == ')') return position + 1;
-        s_.syntax_error();
+        syntax_error(Problem::closing_expected, position);
         return *position == '\0' ? position : position + 1;
       case '-':
         position = operand(position + 1, inner);
@@ -228,7 +261,7 @@ class Walk {
     while (is_digit(*digits_end)) ++digits_end;
     if (digits_end == position) {
       // Evaluation goes on after the error, so the missing operand still needs a definite value.
-      s_.syntax_error();
+      syntax_error(Problem::operand_expected, position);
       value = s_.literal(0);
       return position;
     }
@@ -249,35 +282,34 @@ class Walk {
   //    operator that opened the inner chain ("1+2*3<5" is (1+(2*3))<5).
   // Since an operator is never dropped, a chain that takes one back also takes back whatever its
   // continuation hands back in turn, and passes on what lies below its own floor.
-  const char* chain(int min_precedence, Value left, Operator op, const char* position,
-                    Value& result) {
+  const char* chain(int min_precedence, Value left, Read op, const char* position, Value& result) {
     Value right_operand{};
     position = skip_space(operand(position, right_operand));
     // A ")" belongs to the operand() that opened it, so the chain stops without consuming it.
     if (*position == ')' || *position == '\0') {
-      result = s_.apply(left, right_operand, op);
+      result = apply(left, right_operand, op);
       return position;
     }
-    Operator next = Operator::unrecognised;
-    position = read_operator(position, next);
+    Read next = {Operator::unrecognised, position};
+    position = read_operator(position, next.op);
     pending_.reset();
-    const int level = operator_precedence(op);
-    const int next_level = operator_precedence(next);
+    const int level = operator_precedence(op.op);
+    const int next_level = operator_precedence(next.op);
 
     if (level >= next_level) {
       if (next_level < min_precedence && min_precedence < level) {
-        result = s_.apply(left, right_operand, op);
+        result = apply(left, right_operand, op);
         pending_ = next;
         return position;
       }
-      return chain(level, s_.apply(left, right_operand, op), next, position, result);
+      return chain(level, apply(left, right_operand, op), next, position, result);
     }
 
     Value right{};
     position = chain(level, right_operand, next, position, right);
-    result = s_.apply(left, right, op);
-    while (pending_ && operator_precedence(*pending_) >= min_precedence) {
-      const Operator handed_back = *pending_;
+    result = apply(left, right, op);
+    while (pending_ && operator_precedence(pending_->op) >= min_precedence) {
+      const Read handed_back = *pending_;
       pending_.reset();
       position = chain(next_level, result, handed_back, position, result);
     }
@@ -285,7 +317,7 @@ class Walk {
   }
 
   S& s_;
-  std::optional<Operator> pending_;
+  std::optional<Read> pending_;
 };
 
 // Walks the whole text into `result` (Walk::text()).

@@ -1,6 +1,7 @@
 #include "frontend/count_option.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "console/output.h"
 #include "expr/evaluate.h"
@@ -19,9 +20,13 @@ std::string count_line(std::uint64_t candidates, const std::optional<Slice>& sli
   return line + "\n";
 }
 
-RunOutcome count_candidates_of(const RunSetup& run, const std::optional<Slice>& slice) {
+RunOutcome count_candidates_of(const RunSetup& run, const std::optional<Slice>& slice,
+                               LoopWatch* watch) {
   // From every variable 0, as the search starts.
-  const CandidateCount count = count_all_candidates(CandidateLoops(run), Variables{});
+  std::optional<WatchedLoops> watched;
+  if (watch != nullptr) watched.emplace(run, *watch, false);
+  const CandidateCount count =
+      count_all_candidates(CandidateLoops(run), Variables{}, watched ? &*watched : nullptr);
   if (count.failed != nullptr) {
     return RunOutcome::with_text(RunEnd::expression_error, count.failed->data());
   }

@@ -11,6 +11,8 @@
 
 namespace bombsight {
 
+class Diagnostics;
+
 // What an answer of the dialog answers: a size, or a generator's offset or increment.
 struct Question {
   enum class Kind { core_size, target_size, offset, increment };
@@ -32,11 +34,15 @@ inline constexpr SizeQuestion target_size_question{"Target size: [%s] ", "100"};
 // The prompt as the dialog writes it: "Core size: [8000] ".
 std::string size_prompt(const SizeQuestion& question);
 
-// What the dialog makes of a size answer: the size it takes, or why it asks again.
+// What the dialog makes of a size answer: the size it takes, or why it asks again; and, to tell
+// the player, the number's sign and digits as typed and what follows them (views into the answer,
+// or into the default text).
 struct SizeAnswer {
   enum class Refusal { none, not_a_number, too_small, too_large };
   std::int32_t size = 0;
   Refusal refusal = Refusal::none;
+  std::string_view number = {};
+  std::string_view rest = {};
 };
 
 // Reads a size from `answer` as one read of the dialog got it (its line end included, if any):
@@ -78,6 +84,12 @@ class DialogInput {
   const std::vector<Question>& questions() const { return questions_; }
   // Whether the answers are the given ones rather than the stream's.
   bool replayed() const { return in_ == nullptr; }
+  // Whether the terminal's cursor stands at the start of a line after the last answer read: its
+  // line end typed at a terminal that echoes it or echoed here, or a note written since. If
+  // not, the prompt's line is still open there.
+  bool at_line_start() const;
+  // A note has been written after the last answer.
+  void noted() { noted_ = true; }
 
  private:
   std::FILE* in_ = nullptr;
@@ -85,22 +97,28 @@ class DialogInput {
   std::vector<std::string> saved_;
   std::size_t next_ = 0;
   bool echo_ = false;
+  bool noted_ = false;
   std::vector<std::string> answers_;
   std::vector<Question> questions_;
 };
 
+// With `notes`, the dialog tells the person at a terminal what it made of an answer that it could
+// misread or that cannot work, under the answer's prompt (Diagnostics::note(), so that nothing
+// changes where standard error is no terminal); what it reads is the same with notes or without.
+
 // Asks for a positive size until it gets one (read_size_answer()). End of input takes the
 // default.
 std::int32_t ask_size(DialogInput& in, std::FILE* out, const SizeQuestion& question,
-                      Question::Kind kind);
+                      Question::Kind kind, Diagnostics* notes = nullptr);
 
 // Asks for up to ten generator specifications and stores their texts in `run`, setting
 // `run.generator_count`. An empty answer, one that starts with a control character, or end of
-// input ends the dialog.
-void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run);
+// input ends the dialog. Each answer's expressions are checked as it is read, and one that can
+// never be evaluated is said at once; the texts are stored all the same.
+void ask_generators(DialogInput& in, std::FILE* out, RunSetup& run, Diagnostics* notes = nullptr);
 
 // The whole dialog: core size, target size and generators. `out` may be null: a dialog replayed
 // only for the run it gives.
-RunSetup run_dialog(DialogInput& in, std::FILE* out);
+RunSetup run_dialog(DialogInput& in, std::FILE* out, Diagnostics* notes = nullptr);
 
 }  // namespace bombsight

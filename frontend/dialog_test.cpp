@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/diagnostics.h"
 #include "console/memory_console.h"
 
 namespace bombsight {
@@ -151,6 +152,45 @@ TEST(AskGenerators, SplitsALongLineAcrossAnswers) {
   ASSERT_EQ(run.generator_count, 2);
   EXPECT_EQ(std::string(run.generators[1].offset_init.data()), first);
   EXPECT_EQ(std::string(run.generators[1].increment_init.data()), "4\n");
+}
+
+// The notes tell a person at a terminal what became of an answer, and change nothing of what is
+// read or printed: with notes and without, the same run and the same prompts.
+TEST(RunDialog, NotesChangeNothingOfWhatIsReadOrPrinted) {
+  const std::string answers = "8,000\n5x\n1,2\nc=1 c<9\n500\n\n";
+  MemoryConsole plain(answers);
+  DialogInput plain_input(plain.in());
+  const RunSetup without = run_dialog(plain_input, plain.out());
+
+  MemoryConsole noted(answers);
+  MemoryConsole err;
+  Diagnostics notes(err.out(), true);
+  DialogInput noted_input(noted.in());
+  const RunSetup with = run_dialog(noted_input, noted.out(), &notes);
+  EXPECT_EQ(noted.text(), plain.text());
+  EXPECT_EQ(with.core_size, 8);
+  EXPECT_EQ(with.target_size, without.target_size);
+  ASSERT_EQ(with.generator_count, 1);
+  EXPECT_EQ(without.generator_count, 1);
+  EXPECT_EQ(texts_of(with.generators[0]), texts_of(without.generators[0]));
+  const std::string said = err.text();
+  for (const char* note :
+       {"bombsight: core size read as 8: \",000\" after the number is ignored\n",
+        "bombsight: no bomb can score on a core of 8 cells",
+        "bombsight: target size read as 5: \"x\" after the number is ignored\n",
+        "bombsight: generator #1's increment has two parts, \"1\" and \"2\", where a loop has "
+        "three\n",
+        "bombsight: generator #1's increment can never be evaluated:\n  c=1 c<9\n      ^ ",
+        "bombsight: generator #2 is left out: an empty increment ends the list of generators\n"}) {
+    EXPECT_NE(said.find(note), std::string::npos) << note << " in\n" << said;
+  }
+
+  MemoryConsole piped(answers);
+  MemoryConsole nothing;
+  Diagnostics no_notes(nothing.out(), false);
+  DialogInput piped_input(piped.in());
+  run_dialog(piped_input, piped.out(), &no_notes);
+  EXPECT_EQ(nothing.text(), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/output.h"
+#include "console/platform_console.h"
 #include "console/stop_hook.h"
 
 namespace bombsight {
@@ -24,6 +25,10 @@ void end_run(const RunOutcome& outcome) {
       char message[sizeof outcome.text_ + 32];
       std::snprintf(message, sizeof message, expression_error_format, outcome.text());
       std::fputs(message, stderr);
+      // Where and why, for the person at the terminal; what a kept state has to do with it, for
+      // every reader.
+      if (is_terminal(stderr)) std::fputs(outcome.note(), stderr);
+      std::fputs(outcome.also(), stderr);
       end_program(1);
     }
     case RunEnd::no_core_memory:

@@ -69,7 +69,12 @@ RunOutcome Run::steps() {
   if (options_.action == CommandLine::Action::merge) return merge();
   if (const std::optional<RunOutcome> refused = open_state()) return *refused;
   if (const std::optional<RunOutcome> refused = ask()) return *refused;
-  if (options_.count_only) return count_candidates_of(setup_, options_.slice);
+  if (options_.count_only) {
+    RunOutcome counted = count_candidates_of(setup_, options_.slice, &loop_notes_);
+    if (counted.end == RunEnd::expression_error)
+      counted.with_lines_after(loop_notes_.failure_note(), "");
+    return counted;
+  }
   set_up();
   if (const std::optional<RunOutcome> failed = search()) return *failed;
   return rank();
@@ -126,7 +131,7 @@ std::optional<RunOutcome> Run::ask() {
   write_text(stdout, "bombsight 1.0 - finds the best bombing steps for Core War\n\n");
   DialogInput input = saved_ ? dialog_input_for(*saved_) : DialogInput(stdin);
   input.look_at_start();
-  setup_ = run_dialog(input, stdout);
+  setup_ = run_dialog(input, stdout, &diagnostics_);
   answers_ = saved_ ? saved_->answers : input.answers();
   if (saved_ && !input.replayed()) {
     if (const std::string difference = answers_difference(run_of(*saved_), setup_);
@@ -151,7 +156,9 @@ void Run::set_up() {
     if (saved_) share_->arrivals = arrivals_of(*saved_);
   }
   if (saved_) progress_ = SearchProgress(point_of(*saved_), &observers_);
+  progress_.watch_loops(&loop_notes_);
   observers_.add(&clock_);
+  observers_.add(&loop_notes_);
   if (options_.state_file) {
     kept_.emplace(*options_.state_file, answers_, setup_, table_, progress_, clock_, diagnostics_,
                   saved_ ? &*saved_ : nullptr, share_ ? &*share_ : nullptr);
@@ -192,8 +199,17 @@ std::optional<RunOutcome> Run::search() {
   searching_ = true;
   if (complete) return std::nullopt;
   const ExpressionText* failed = search->run();
-  if (failed != nullptr) return RunOutcome::with_text(RunEnd::expression_error, failed->data());
+  // What the loops were seen to do on another thread since the last checkpoint.
+  loop_notes_.say_pending();
+  if (failed != nullptr) return failed_expression(*failed);
   return std::nullopt;
+}
+
+RunOutcome Run::failed_expression(const ExpressionText& failed) const {
+  // A kept state repeats its answers on every run, and the failure with them.
+  const std::string also = options_.state_file ? kept_answers_line(*options_.state_file) : "";
+  return RunOutcome::with_text(RunEnd::expression_error, failed.data())
+      .with_lines_after(loop_notes_.failure_note(), also);
 }
 
 RunOutcome Run::rank() {

@@ -10,6 +10,7 @@
 #include "console/status_line.h"
 #include "files/run_lock.h"
 #include "frontend/command_line.h"
+#include "frontend/loop_notes.h"
 #include "frontend/report_option.h"
 #include "report/report_page.h"
 #include "search/best_table.h"
@@ -60,6 +61,8 @@ class Run {
 
   // What the report tells of the search; nothing before it started.
   std::optional<SearchFacts> facts() const;
+  // The end of a run whose loops met `failed`, a text that failed to evaluate.
+  RunOutcome failed_expression(const ExpressionText& failed) const;
 
   const ParsedCommandLine command_line_;
   const CommandLine& options_ = command_line_.options;
@@ -74,6 +77,8 @@ class Run {
   std::optional<SearchState> saved_;
   std::vector<std::string> answers_;
   RunSetup setup_;
+  // What the search's loops, or the count's, are seen to do, told as they do it.
+  LoopNotes loop_notes_{setup_, diagnostics_};
   BestTable table_{};
   std::optional<SliceOfSearch> share_;
   SearchClock clock_;

@@ -104,4 +104,9 @@ std::string continuing_line(const std::string& path, const SearchState& state) {
   return "bombsight: continuing " + search + " saved in " + path + ": " + tried + " so far\n";
 }
 
+std::string kept_answers_line(const std::string& path) {
+  return "bombsight: " + path + " keeps these answers, and every run on it ends here: to start " +
+         "afresh, delete " + path + " or name another state file\n";
+}
+
 }  // namespace bombsight

@@ -44,4 +44,8 @@ std::string slice_difference(const SearchState& saved, const std::optional<Slice
 // The line on standard error that says which search goes on and how far it had come.
 std::string continuing_line(const std::string& path, const SearchState& state);
 
+// The line after an expression error in a kept search: the state keeps the answers that failed,
+// and how to start afresh.
+std::string kept_answers_line(const std::string& path);
+
 }  // namespace bombsight

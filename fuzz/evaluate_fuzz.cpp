@@ -3,6 +3,9 @@
 // give one of the three statuses, and evaluating it again from the same variables must give the
 // same status, value and variables: nothing may carry over from one evaluation to the next. The
 // text compiled once must then run exactly as it evaluates, from those variables and from others.
+// The check of a text as the dialog reads it must agree: a fault it finds fails every evaluation,
+// and a text it finds none in never reports a syntax error; a division by zero is placed at a "/"
+// or "%" of the text.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "expr/compiled_expression.h"
 #include "expr/evaluate.h"
+#include "expr/expression_check.h"
 #include "search/generator.h"
 
 namespace {
@@ -60,9 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!same(evaluate_from(text.get(), 0), first)) std::abort();
   const bombsight::CompiledExpression code(text.get());
+  const bombsight::ExpressionFault fault = bombsight::check_expression(text.get());
+  if (fault.place > length) std::abort();
   for (std::int32_t start : {0, 1, -1, 7, 2147483647}) {
     const Outcome evaluated = evaluate_from(text.get(), start);
     if (!same(run_from(code, start), evaluated)) std::abort();
+    const bool faulty = fault.reason != bombsight::ExpressionFault::Reason::none;
+    if (faulty && evaluated.status == bombsight::eval_ok) std::abort();
+    if (!faulty && evaluated.status == bombsight::eval_syntax_error) std::abort();
+    bombsight::Variables vars;
+    vars.fill(start);
+    std::int32_t value = 0;
+    bombsight::CompiledExpression::DivisionByZero division;
+    if (code.run(value, vars, &division) == bombsight::eval_division_by_zero) {
+      const char at = division.place < length ? text[division.place] : '\0';
+      if (at != '/' && at != '%') std::abort();
+    }
   }
   return 0;
 }

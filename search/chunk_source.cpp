@@ -14,9 +14,11 @@ bool can_score(std::span<const Pair> pairs) {
 
 }  // namespace
 
-ChunkSource::ChunkSource(const RunSetup& run, const SearchPoint* from, const SliceOfSearch* share)
+ChunkSource::ChunkSource(const RunSetup& run, const SearchPoint* from, const SliceOfSearch* share,
+                         LoopWatch* watch)
     : loops_(run), handed_(from != nullptr ? from->candidates : 0), share_(share) {
   if (from != nullptr) point_ = *from;
+  if (watch != nullptr) watched_.emplace(run, *watch, from != nullptr);
 }
 
 bool ChunkSource::ours(std::uint64_t index) {
@@ -57,7 +59,7 @@ bool ChunkSource::next(std::size_t most_scored, std::uint64_t most_handed, Candi
         std::copy(pairs.begin(), pairs.end(), point.pairs.begin());
         return false;
       },
-      from ? &*from : nullptr);
+      from ? &*from : nullptr, watched_ ? &*watched_ : nullptr);
   if (stopped) {
     span.last = *point_;
     return true;

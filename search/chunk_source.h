@@ -9,6 +9,7 @@
 #include "expr/evaluate.h"
 #include "search/enumerate_candidates.h"
 #include "search/generator.h"
+#include "search/loop_watch.h"
 #include "search/search_point.h"
 #include "search/slice_of_search.h"
 
@@ -61,8 +62,10 @@ struct ChunkSpan {
 class ChunkSource {
  public:
   // From the first candidate, every variable 0, or from the point `from` on; with `share`, only
-  // its slice's candidates are to be scored.
-  ChunkSource(const RunSetup& run, const SearchPoint* from, const SliceOfSearch* share);
+  // its slice's candidates are to be scored. With `watch`, it hears what the loops are seen to
+  // do, on the thread that takes the chunk.
+  ChunkSource(const RunSetup& run, const SearchPoint* from, const SliceOfSearch* share,
+              LoopWatch* watch = nullptr);
 
   // Runs the loops on until `most_scored` candidates are to be scored or `most_handed` have been
   // handed out, filling `chunk` and `span`. False, and nothing filled, once the loops have ended.
@@ -78,6 +81,7 @@ class ChunkSource {
   bool ours(std::uint64_t index);
 
   const CandidateLoops loops_;
+  std::optional<WatchedLoops> watched_;
   Variables vars_{};
   std::optional<SearchPoint> point_;  // after the last candidate handed out
   std::uint64_t handed_;              // the candidates handed out, those before the start too

@@ -15,12 +15,16 @@ std::optional<std::uint64_t> count_candidates(const CandidateLoops& loops, Varia
   return counted;
 }
 
-CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars) {
+CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars,
+                                    WatchedLoops* watched) {
   CandidateCount count;
-  count.failed = loops.run(vars, [&](std::span<const Pair>) {
-    ++count.candidates;
-    return true;
-  });
+  count.failed = loops.run(
+      vars,
+      [&](std::span<const Pair>) {
+        ++count.candidates;
+        return true;
+      },
+      nullptr, watched);
   return count;
 }
 

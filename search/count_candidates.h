@@ -20,12 +20,14 @@ std::optional<std::uint64_t> count_candidates(const CandidateLoops& loops, Varia
                                               const CountGoOn& go_on);
 
 // Every candidate that `loops` produce when run without scoring from `vars`, however long that
-// takes, and the text that failed, if one did: the loops end there, as the search would.
+// takes, and the text that failed, if one did: the loops end there, as the search would. With
+// `watched`, its watch hears what the loops are seen to do, as the search's would.
 struct CandidateCount {
   std::uint64_t candidates = 0;  // before the failure, if there was one
   const ExpressionText* failed = nullptr;
 };
-CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars);
+CandidateCount count_all_candidates(const CandidateLoops& loops, Variables vars,
+                                    WatchedLoops* watched = nullptr);
 
 // How many candidates go by between two questions to `go_on`: a thousandth of a second or so.
 inline constexpr std::uint64_t count_question_interval = 1 << 15;

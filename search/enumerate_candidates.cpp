@@ -7,11 +7,15 @@
 namespace bombsight {
 namespace {
 
+// Watching, the loops tell what they are seen to do as they run; not, they run as fast as they
+// can.
+template <bool watching>
 class Enumeration {
  public:
   Enumeration(const RunSetup& run, std::span<const CandidateLoops::Compiled> compiled,
-              Variables& vars, const CandidateVisitor& visit, const SearchPoint* from)
-      : run_(run), compiled_(compiled), vars_(vars), visit_(visit) {
+              Variables& vars, const CandidateVisitor& visit, const SearchPoint* from,
+              WatchedLoops* watched)
+      : run_(run), compiled_(compiled), vars_(vars), visit_(visit), watched_(watched) {
     if (from != nullptr) pairs_ = from->pairs;
   }
 
@@ -27,19 +31,37 @@ class Enumeration {
     const CandidateLoops::Compiled& c = compiled_[static_cast<std::size_t>(depth)];
     Pair& pair = pairs_[depth];
     std::int32_t condition = 0;
+    [[maybe_unused]] const auto loop = static_cast<std::size_t>(2 * depth);
+    [[maybe_unused]] bool first_offset = !resuming;
     if (!resuming && !evaluate_into(c.offset_init, g.offset_init, pair.offset)) return false;
     do {
+      [[maybe_unused]] bool first_increment = !resuming;
       if (!resuming && !evaluate_into(c.increment_init, g.increment_init, pair.increment)) {
         return false;
       }
       do {
         if (!run_loops(depth + 1, resuming)) return false;
         resuming = false;
+        [[maybe_unused]] const std::int32_t tried = pair.increment;
         if (!evaluate_into(c.increment_step, g.increment_step, pair.increment)) return false;
         if (!evaluate_into(c.increment_cond, g.increment_cond, condition)) return false;
+        if constexpr (watching) {
+          if (watched_->watched(loop + 1)) {
+            watched_->look_at_pass(loop + 1, first_increment, tried, pair.increment, condition,
+                                   vars_);
+          }
+          first_increment = false;
+        }
       } while (condition != 0);
+      [[maybe_unused]] const std::int32_t tried = pair.offset;
       if (!evaluate_into(c.offset_step, g.offset_step, pair.offset)) return false;
       if (!evaluate_into(c.offset_cond, g.offset_cond, condition)) return false;
+      if constexpr (watching) {
+        if (watched_->watched(loop)) {
+          watched_->look_at_pass(loop, first_offset, tried, pair.offset, condition, vars_);
+        }
+        first_offset = false;
+      }
     } while (condition != 0);
     return true;
   }
@@ -49,17 +71,27 @@ class Enumeration {
  private:
   bool evaluate_into(const CompiledExpression& code, const ExpressionText& text,
                      std::int32_t& destination) {
-    if (code.run(destination, vars_) == eval_ok) return true;
-    failed_ = &text;
-    return false;
+    if constexpr (!watching) {
+      if (code.run(destination, vars_) == eval_ok) return true;
+      failed_ = &text;
+      return false;
+    } else {
+      const int status = code.run(destination, vars_, &division_);
+      if (status == eval_ok) return true;
+      failed_ = &text;
+      watched_->text_failed(text, status == eval_division_by_zero ? &division_ : nullptr);
+      return false;
+    }
   }
 
   const RunSetup& run_;
   std::span<const CandidateLoops::Compiled> compiled_;
   Variables& vars_;
   const CandidateVisitor& visit_;
+  WatchedLoops* const watched_;
   std::array<Pair, max_generators> pairs_{};
   const ExpressionText* failed_ = nullptr;
+  CompiledExpression::DivisionByZero division_;
 };
 
 }  // namespace
@@ -77,9 +109,14 @@ CandidateLoops::CandidateLoops(const RunSetup& run) : run_(run) {
 }
 
 const ExpressionText* CandidateLoops::run(Variables& vars, const CandidateVisitor& visit,
-                                          const SearchPoint* from) const {
+                                          const SearchPoint* from, WatchedLoops* watched) const {
   if (from != nullptr) vars = from->variables;
-  Enumeration enumeration(run_, compiled_, vars, visit, from);
+  if (watched != nullptr) {
+    Enumeration<true> enumeration(run_, compiled_, vars, visit, from, watched);
+    enumeration.run_loops(0, from != nullptr);
+    return enumeration.failed();
+  }
+  Enumeration<false> enumeration(run_, compiled_, vars, visit, from, nullptr);
   enumeration.run_loops(0, from != nullptr);
   return enumeration.failed();
 }

@@ -7,6 +7,7 @@
 #include "expr/compiled_expression.h"
 #include "expr/evaluate.h"
 #include "search/generator.h"
+#include "search/loop_watch.h"
 #include "search/search_point.h"
 
 namespace bombsight {
@@ -35,9 +36,11 @@ class CandidateLoops {
 
   // Runs the loops as enumerate_candidates() does, on `vars`: a search's own variables, which it
   // starts with all 0 (they take the point's values when it goes on from `from`) and which hold
-  // the loops' values at each candidate visited.
+  // the loops' values at each candidate visited. With `watched`, its watch hears what the loops
+  // are seen to do: the search's own run of them, in their order.
   const ExpressionText* run(Variables& vars, const CandidateVisitor& visit,
-                            const SearchPoint* from = nullptr) const;
+                            const SearchPoint* from = nullptr,
+                            WatchedLoops* watched = nullptr) const;
 
   // A generator's six texts.
   struct Compiled {

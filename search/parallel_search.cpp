@@ -112,7 +112,7 @@ class ParallelSearch::Impl {
         progress_(progress),
         share_(share),
         shared_(run),
-        source_(run, progress.start(), share),
+        source_(run, progress.start(), share, progress.loop_watch()),
         window_(chunks_per_thread *
                 static_cast<std::size_t>(threads > 0 ? threads : usable_cpus())),
         ring_(std::make_unique<Slot[]>(window_)),

@@ -20,6 +20,10 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
                                    SearchProgress& progress, SliceOfSearch* share) {
   // The search's own variables, which the loops' texts read and assign.
   Variables variables{};
+  std::optional<WatchedLoops> watched;
+  if (progress.loop_watch() != nullptr) {
+    watched.emplace(run, *progress.loop_watch(), progress.start() != nullptr);
+  }
   const ExpressionText* failed = CandidateLoops(run).run(
       variables,
       [&](std::span<const Pair> pairs) {
@@ -33,7 +37,7 @@ const ExpressionText* model_search(const RunSetup& run, BestTable& table,
         progress.checkpoint();
         return true;
       },
-      progress.start());
+      progress.start(), watched ? &*watched : nullptr);
   if (failed == nullptr) progress.finished();
   return failed;
 }

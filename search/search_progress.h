@@ -7,6 +7,7 @@
 
 #include "search/candidates_taken.h"
 #include "search/generator.h"
+#include "search/loop_watch.h"
 #include "search/search_observer.h"
 #include "search/search_point.h"
 
@@ -30,6 +31,9 @@ class SearchProgress {
 
   // Where the loops start: nullptr for the first candidate.
   const SearchPoint* start() const { return start_ ? &*start_ : nullptr; }
+  // Who hears what the search's loops are seen to do (none: nobody).
+  LoopWatch* loop_watch() const { return loop_watch_; }
+  void watch_loops(LoopWatch* watch) { loop_watch_ = watch; }
   // Candidates taken in the whole search, those before the start among them: the index in
   // enumeration order of the next one.
   std::uint64_t candidates() const { return candidates_; }
@@ -78,6 +82,7 @@ class SearchProgress {
   CandidatesTaken at_checkpoint_;
   std::optional<SearchPoint> start_;
   SearchObserver* observer_;
+  LoopWatch* loop_watch_ = nullptr;
 };
 
 }  // namespace bombsight

@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Transcript{"bad_format_generator_3", 0}, Transcript{"long_line", 0},
                     Transcript{"last_line_without_line_feed", 0},
                     Transcript{"end_of_input_mid_generator", 0},
-                    Transcript{"end_of_input_at_size_prompts", 0}),
+                    Transcript{"end_of_input_at_size_prompts", 0},
+                    // Slips that a terminal is told of: through a pipe, nothing changes.
+                    Transcript{"mistyped_answers", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Search, ProgramTranscript,
@@ -58,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Search, ProgramTranscript,
                                          Transcript{"inner_assignment_advances_outer_loop", 0},
                                          Transcript{"faulty_step_after_first_pass", 1},
                                          Transcript{"faulty_offset_without_line_feed", 1},
+                                         Transcript{"blanks_for_commas", 1},
                                          // Scores beyond 32 bits, as bombsight-model gives
                                          // them: on the largest core it takes nearly a minute,
                                          // too long for the model comparisons.

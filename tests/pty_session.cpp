@@ -1,5 +1,6 @@
 #include "tests/pty_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,7 +36,7 @@ Clock::time_point after(double seconds) {
 }  // namespace
 
 PtySession::PtySession(const std::string& path, bool echo,
-                       const std::vector<std::string>& arguments) {
+                       const std::vector<std::string>& arguments, const std::string& output_file) {
   termios settings = {};
   cfmakeraw(&settings);
   // Lines are still edited by the terminal (so ^D ends the input) and Ctrl-C still interrupts.
@@ -50,6 +51,11 @@ PtySession::PtySession(const std::string& path, bool echo,
   pid_ = forkpty(&master_, nullptr, &settings, nullptr);
   if (pid_ < 0) std::abort();
   if (pid_ == 0) {
+    if (!output_file.empty()) {
+      const int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+      close(out);
+    }
     std::vector<char*> argv = {const_cast<char*>(path.c_str())};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));

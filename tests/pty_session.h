@@ -11,13 +11,15 @@ namespace bombsight {
 // A program running on a pseudo-terminal of its own, typed at and read as a user would. The
 // terminal does not rewrite line ends and, unless asked to, does not echo input, so what is read is
 // exactly what the program wrote; Ctrl-C (byte 3) still raises SIGINT through the terminal's line
-// discipline. Standard output and standard error are both the terminal.
+// discipline. Standard output and standard error are both the terminal, unless standard output is
+// sent to a file, as `bombsight > best.txt` does: then what is read is standard error alone.
 class PtySession {
  public:
   // Runs `path` with `arguments`. With `echo`, what is typed shows as a user's terminal shows it,
-  // byte 3 of Ctrl-C included.
+  // byte 3 of Ctrl-C included. With `output_file`, standard output goes there.
   explicit PtySession(const std::string& path, bool echo = false,
-                      const std::vector<std::string>& arguments = {});
+                      const std::vector<std::string>& arguments = {},
+                      const std::string& output_file = "");
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

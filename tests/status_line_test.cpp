@@ -265,9 +265,14 @@ TEST(StatusLine, AnEndlessSearchShowsItsCountAndTheBreakPromptStandsAlone) {
     ASSERT_TRUE(read.has_value()) << drawn;
     EXPECT_FALSE(read->total.has_value()) << drawn;
   }
+  // What the core size makes of the search is said on a line of its own, below the prompt that
+  // an answer typed without echo leaves open.
   const std::string expected =
       "bombsight 1.0 - finds the best bombing steps for Core War\n\n"
-      "Core size: [8000] Target size: [100] "
+      "Core size: [8000] \n"
+      "bombsight: no bomb can score on a core of 200 cells: every bomb weighs 0 on a core under "
+      "256 cells, so the ranking stays empty\n"
+      "Target size: [100] "
       "Increment value or generator #1: "
       "   Offset value or generator #2: " +
       std::string(hit_break) + "The best so far:\n" + std::string(question) + "The best so far:\n" +
