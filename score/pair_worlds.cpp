@@ -32,6 +32,10 @@ class AtomicAt {
   T exchange(T value, std::memory_order order) const {
     return __atomic_exchange_n(word_, value, static_cast<int>(order));
   }
+  bool compare_exchange_strong(T& expected, T value, std::memory_order order) const {
+    return __atomic_compare_exchange_n(word_, &expected, value, false, static_cast<int>(order),
+                                       static_cast<int>(order));
+  }
 
  private:
   T* word_;
@@ -50,6 +54,9 @@ constexpr std::size_t buckets = std::size_t{1} << 14;
 // The candidates a world is counted to have served since the clock hand last passed it.
 constexpr std::uint32_t most_uses = 16;
 constexpr std::uint64_t count_bits = 0xffff;
+// Set beside the count while a scorer simulates the key's world, so that no other makes it too.
+constexpr std::uint64_t building = 0x8000;
+constexpr std::uint64_t most_count = building - 1;
 // A slot's threshold at its highest: its worlds are then made only for the keys asked for most.
 constexpr std::uint32_t highest_threshold = 4096;
 // Thresholds are reconsidered once the controls number at least so many.
@@ -92,6 +99,16 @@ PairWorlds::PairWorlds(std::int64_t core_size, std::int64_t gap_limit, const Pol
       asks_(static_cast<std::uint64_t*>(std::calloc(ask_entries, sizeof(std::uint64_t)))),
       table_(static_cast<World**>(std::calloc(buckets * ways, sizeof(World*)))) {
   if (!asks_ || !table_) throw std::bad_alloc();
+  // A page of them first read is the system's page of zeros, and a write to it later has every
+  // core that runs the search flush its mappings: written here, by the one thread there is yet, a
+  // word a page, each is the run's own from the start.
+  constexpr std::size_t page_words = 4096 / sizeof(std::uint64_t);
+  for (std::size_t i = 0; i < ask_entries; i += page_words) {
+    atomic_at(asks_[i]).store(0, std::memory_order_relaxed);
+  }
+  for (std::size_t i = 0; i < buckets * ways; i += page_words) {
+    atomic_at(table_[i]).store(nullptr, std::memory_order_relaxed);
+  }
   policy_.build_at = std::clamp<std::uint32_t>(policy.build_at, 1, highest_threshold);
   for (std::atomic<std::uint32_t>& threshold : threshold_) threshold = policy_.build_at;
 }
@@ -141,22 +158,32 @@ const PairWorlds::World* PairWorlds::find(const Key& key, std::size_t slot, cons
   // evicted is counted from 0 again.
   const auto entry = atomic_at(asks_[(hash >> 24) & (ask_entries - 1)]);
   const std::uint64_t tag = hash & ~count_bits;
-  const std::uint64_t seen = entry.load(std::memory_order_relaxed);
-  const std::uint64_t count =
-      (seen & ~count_bits) == tag ? std::min(seen & count_bits, count_bits - 1) + 1 : 1;
-  entry.store(tag | count, std::memory_order_relaxed);
+  std::uint64_t seen = entry.load(std::memory_order_relaxed);
+  const bool ours = (seen & ~count_bits) == tag;
+  // Another scorer is making the world: this candidate goes without it, as it would have to wait.
+  if (ours && (seen & building) != 0) return nullptr;
+  const std::uint64_t count = ours ? std::min(seen & most_count, most_count - 1) + 1 : 1;
   // Made on the threshold-th ask, or, for a key that passed it while its slot made none, on the
   // next ask whose count is a power of two.
   const std::uint64_t threshold = threshold_[slot].load(std::memory_order_relaxed);
   if (count < threshold || (count & (count - 1)) != 0 || bytes_of(key) > policy_.budget) {
+    entry.store(tag | count, std::memory_order_relaxed);
+    return nullptr;
+  }
+  // The scorer that marks the entry makes the world; one that finds it changed in between leaves
+  // it to the other.
+  if (!entry.compare_exchange_strong(seen, tag | count | building, std::memory_order_relaxed)) {
     return nullptr;
   }
   try {
     std::unique_ptr<World> world = simulate(key, core);
     ++tally.made_in[slot];
     tally.moves_in[slot] += 2 * key.volleys;
+    // Once kept, the world is found before its entry is looked at; an eviction clears the entry.
     return keep(std::move(world), hash);
   } catch (const std::bad_alloc&) {
+    std::uint64_t marked = tag | count | building;
+    entry.compare_exchange_strong(marked, tag | count, std::memory_order_relaxed);
     return nullptr;
   }
 }

@@ -182,15 +182,14 @@ class PairWorlds {
   Policy policy_;
   std::array<std::atomic<std::uint32_t>, slots> threshold_;
   // The two tables below are allocated zeroed (by calloc, which takes fresh pages from the system
-  // for tables this large and leaves them untouched until used, so that a run of few worlds costs
-  // few pages, and which the leak checker scans, unlike memory mapped by hand); their entries are
-  // read and written as atomics.
+  // for tables this large, and which the leak checker scans, unlike memory mapped by hand), each
+  // page written once as they are made; their entries are read and written as atomics.
   struct Free {
     void operator()(void* table) const;
   };
-  // Asks counted by key, a key to an entry: its hash's top bits, and its count in the low 16.
-  // A key that meets another's entry takes it over: a count lost costs a world made later, never
-  // a wrong one.
+  // Asks counted by key, a key to an entry: its hash's top bits, its count in the low 15, and
+  // above them a bit that says a scorer is making its world. A key that meets another's entry
+  // takes it over: a count lost costs a world made later, never a wrong one.
   std::unique_ptr<std::uint64_t[], Free> asks_;
   // The worlds kept, `ways` entries to a bucket of their hash; written under the mutex only.
   std::unique_ptr<World*[], Free> table_;
