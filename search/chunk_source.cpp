@@ -74,4 +74,13 @@ bool ChunkSource::next(std::size_t most_scored, std::uint64_t most_handed, Candi
   return true;
 }
 
+std::uint64_t ChunkSource::count_ahead(std::uint64_t most) const {
+  if (ended_) return 0;
+  Variables vars = vars_;
+  std::uint64_t counted = 0;
+  loops_.run(
+      vars, [&](std::span<const Pair>) { return ++counted < most; }, point_ ? &*point_ : nullptr);
+  return counted;
+}
+
 }  // namespace bombsight

@@ -75,6 +75,10 @@ class ChunkSource {
             ChunkSpan& span);
 
   bool ended() const { return ended_; }
+  // The candidates handed out so far, those before the start too.
+  std::uint64_t handed() const { return handed_; }
+  // How many more candidates the loops hand out, counted up to `most`, on variables of its own.
+  std::uint64_t count_ahead(std::uint64_t most) const;
 
  private:
   // Whether the candidate `index` is the slice's; asked in order, so once a block.

@@ -46,17 +46,22 @@ constexpr std::size_t arrivals_per_thread = 16384;
 // While the search thread waits for a chunk, it looks at the break key this often.
 constexpr Clock::duration break_look = 50ms;
 
-// How many candidates a thread's next chunk takes.
+// How many candidates a thread's next chunk takes. Early in a search its chunks are shorter: the
+// chunks in flight at once are those whose scores no thread can use yet, and the ranking climbs
+// fastest then, so that a candidate scored against a lower row than one thread would have used
+// goes through many more moves. A chunk takes a 32nd of the search's time so far, from a 16th of
+// the usual time up to it.
 class ChunkSize {
  public:
   ChunkSize(const SharingPlan& plan, Clock::duration time)
       : plan_(plan), time_(time), size_(plan.first_chunk) {}
   std::size_t next() const { return size_; }
-  void measured(std::size_t scored, Clock::duration took) {
+  void measured(std::size_t scored, Clock::duration took, Clock::duration into_search) {
+    const Clock::duration time = std::clamp(into_search / 32, time_ / 16, time_);
     const double each = std::chrono::duration<double>(took).count() / static_cast<double>(scored);
     const double fits = scored == 0 || each <= 0
                             ? static_cast<double>(plan_.most_chunk)
-                            : std::chrono::duration<double>(time_).count() / each;
+                            : std::chrono::duration<double>(time).count() / each;
     size_ = std::clamp(std::min(static_cast<std::size_t>(fits), 2 * size_), plan_.least_chunk,
                        plan_.most_chunk);
   }
@@ -99,8 +104,7 @@ struct Slot {
 // after which the source may hand the slot out again. taken_ - replayed_ never exceeds window_.
 // The search thread alone writes the ranking, the console, the progress and replayed_last_row,
 // and takes the break key. Each thread has a scorer of its own; the scoring tables, the memo and
-// the mirror guesses are shared as they describe. The threads start one another, worker w workers
-// 2w + 1 and 2w + 2, so that the destructor joins each one after its starter.
+// the mirror guesses are shared as they describe.
 class ParallelSearch::Impl {
  public:
   Impl(const RunSetup& run, BestTable& table, ConsoleOut out, int threads, SearchProgress& progress,
@@ -203,7 +207,8 @@ class ParallelSearch::Impl {
       } catch (...) {
         slot.failure = std::current_exception();
       }
-      thread.size.measured(thread.chunk.size(), Clock::now() - start);
+      const Clock::time_point end = Clock::now();
+      thread.size.measured(thread.chunk.size(), end - start, end - started_);
     }
     const bool scored = !slot.failure;
     arrivals_waiting_.fetch_add(slot.arrivals.size(), std::memory_order_relaxed);
@@ -254,14 +259,34 @@ class ParallelSearch::Impl {
     return finished_;
   }
 
+  // All at once, from the search thread: a thread takes a tenth of a millisecond or more to run
+  // once made, and one that made the next ones itself would add that to theirs.
   void start_sharing_when_due() {
-    if (sharing_ || workers_.empty() || Clock::now() - started_ < plan_.share_after) return;
+    const Clock::duration into = Clock::now() - started_;
+    if (sharing_ || workers_.empty() || into < plan_.share_after) return;
     sharing_ = true;
-    start_worker(0);
+    std::size_t wanted = workers_.size();
+    if (plan_.work_per_thread > Clock::duration::zero()) {
+      // The loops count the candidates to come at a few percent of what scoring them costs, and
+      // only so far as to tell that every thread has work enough.
+      std::lock_guard lock(source_mutex_);
+      const std::uint64_t start = progress_.start() != nullptr ? progress_.start()->candidates : 0;
+      const std::uint64_t handed = source_.handed() - start;
+      if (handed > 0) {
+        const double each =
+            std::chrono::duration<double>(into).count() / static_cast<double>(handed);
+        const double per_thread = std::chrono::duration<double>(plan_.work_per_thread).count();
+        const double enough = per_thread * static_cast<double>(workers_.size()) / each;
+        const std::uint64_t ahead = source_.count_ahead(static_cast<std::uint64_t>(enough) + 1);
+        wanted = std::min(wanted,
+                          static_cast<std::size_t>(static_cast<double>(ahead) * each / per_thread));
+      }
+    }
+    for (std::size_t w = 0; w < wanted; ++w) start_worker(w);
   }
 
   void start_worker(std::size_t w) {
-    if (w >= workers_.size() || stopping_.load()) return;
+    if (stopping_.load()) return;
     try {
       workers_[w] = std::thread([this, w] { work(w); });
     } catch (const std::system_error&) {
@@ -271,8 +296,6 @@ class ParallelSearch::Impl {
   }
 
   void work(std::size_t w) {
-    start_worker(2 * w + 1);
-    start_worker(2 * w + 2);
     std::unique_ptr<ScoringThread> thread;
     try {
       thread = std::make_unique<ScoringThread>(shared_, run_, plan_, chunk_time);

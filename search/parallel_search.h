@@ -16,9 +16,11 @@ namespace bombsight {
 // How a search shares out its work: the tests make it share tiny chunks from the first candidate.
 struct SharingPlan {
   // A search that ends sooner runs on the calling thread alone: starting a thread takes a tenth of
-  // a millisecond or more. Then one more starts, and each new one starts two more, so all run a
-  // few milliseconds later.
+  // a millisecond or more. Then the calling thread starts the others at once, as many as the
+  // search has left for: one for each `work_per_thread` of one thread's time that the candidates
+  // still to come would take at the pace so far.
   std::chrono::steady_clock::duration share_after = std::chrono::milliseconds(1);
+  std::chrono::steady_clock::duration work_per_thread = std::chrono::milliseconds(2);
   // A thread's first chunk has this many candidates to score; from one chunk to the next the
   // number follows the time measured, so that a chunk takes about a millisecond, growing at most
   // twofold, between the least and the most. A chunk's candidates wait in a buffer of the

@@ -111,7 +111,7 @@ const Case cases[] = {
 
 // Chunks of a candidate or a few, shared from the start, so that threads meet all the time.
 constexpr SharingPlan tiny_chunks = {
-    .share_after = {}, .first_chunk = 1, .least_chunk = 1, .most_chunk = 7};
+    .share_after = {}, .work_per_thread = {}, .first_chunk = 1, .least_chunk = 1, .most_chunk = 7};
 
 class ParallelSearchCase : public testing::TestWithParam<Case> {};
 
