@@ -74,12 +74,20 @@ bool ChunkSource::next(std::size_t most_scored, std::uint64_t most_handed, Candi
   return true;
 }
 
-std::uint64_t ChunkSource::count_ahead(std::uint64_t most) const {
+std::uint64_t ChunkSource::count_ahead(std::uint64_t most,
+                                       std::chrono::steady_clock::time_point until) const {
   if (ended_) return 0;
   Variables vars = vars_;
   std::uint64_t counted = 0;
   loops_.run(
-      vars, [&](std::span<const Pair>) { return ++counted < most; }, point_ ? &*point_ : nullptr);
+      vars,
+      [&](std::span<const Pair>) {
+        if (++counted >= most) return false;
+        if (counted % 1024 != 0 || std::chrono::steady_clock::now() < until) return true;
+        counted = most;
+        return false;
+      },
+      point_ ? &*point_ : nullptr);
   return counted;
 }
 

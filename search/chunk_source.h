@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -77,8 +78,9 @@ class ChunkSource {
   bool ended() const { return ended_; }
   // The candidates handed out so far, those before the start too.
   std::uint64_t handed() const { return handed_; }
-  // How many more candidates the loops hand out, counted up to `most`, on variables of its own.
-  std::uint64_t count_ahead(std::uint64_t most) const;
+  // How many more candidates the loops hand out, counted on variables of its own up to `most`,
+  // or until `until`, when it gives up and returns `most`.
+  std::uint64_t count_ahead(std::uint64_t most, std::chrono::steady_clock::time_point until) const;
 
  private:
   // Whether the candidate `index` is the slice's; asked in order, so once a block.

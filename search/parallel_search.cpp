@@ -46,22 +46,17 @@ constexpr std::size_t arrivals_per_thread = 16384;
 // While the search thread waits for a chunk, it looks at the break key this often.
 constexpr Clock::duration break_look = 50ms;
 
-// How many candidates a thread's next chunk takes. Early in a search its chunks are shorter: the
-// chunks in flight at once are those whose scores no thread can use yet, and the ranking climbs
-// fastest then, so that a candidate scored against a lower row than one thread would have used
-// goes through many more moves. A chunk takes a 32nd of the search's time so far, from a 16th of
-// the usual time up to it.
+// How many candidates a thread's next chunk takes.
 class ChunkSize {
  public:
   ChunkSize(const SharingPlan& plan, Clock::duration time)
       : plan_(plan), time_(time), size_(plan.first_chunk) {}
   std::size_t next() const { return size_; }
-  void measured(std::size_t scored, Clock::duration took, Clock::duration into_search) {
-    const Clock::duration time = std::clamp(into_search / 32, time_ / 16, time_);
+  void measured(std::size_t scored, Clock::duration took) {
     const double each = std::chrono::duration<double>(took).count() / static_cast<double>(scored);
     const double fits = scored == 0 || each <= 0
                             ? static_cast<double>(plan_.most_chunk)
-                            : std::chrono::duration<double>(time).count() / each;
+                            : std::chrono::duration<double>(time_).count() / each;
     size_ = std::clamp(std::min(static_cast<std::size_t>(fits), 2 * size_), plan_.least_chunk,
                        plan_.most_chunk);
   }
@@ -207,8 +202,7 @@ class ParallelSearch::Impl {
       } catch (...) {
         slot.failure = std::current_exception();
       }
-      const Clock::time_point end = Clock::now();
-      thread.size.measured(thread.chunk.size(), end - start, end - started_);
+      thread.size.measured(thread.chunk.size(), Clock::now() - start);
     }
     const bool scored = !slot.failure;
     arrivals_waiting_.fetch_add(slot.arrivals.size(), std::memory_order_relaxed);
@@ -268,7 +262,8 @@ class ParallelSearch::Impl {
     std::size_t wanted = workers_.size();
     if (plan_.work_per_thread > Clock::duration::zero()) {
       // The loops count the candidates to come at a few percent of what scoring them costs, and
-      // only so far as to tell that every thread has work enough.
+      // only so far as to tell that every thread has work enough, or for `longest_count`, after
+      // which the search is long enough for all.
       std::lock_guard lock(source_mutex_);
       const std::uint64_t start = progress_.start() != nullptr ? progress_.start()->candidates : 0;
       const std::uint64_t handed = source_.handed() - start;
@@ -277,7 +272,8 @@ class ParallelSearch::Impl {
             std::chrono::duration<double>(into).count() / static_cast<double>(handed);
         const double per_thread = std::chrono::duration<double>(plan_.work_per_thread).count();
         const double enough = per_thread * static_cast<double>(workers_.size()) / each;
-        const std::uint64_t ahead = source_.count_ahead(static_cast<std::uint64_t>(enough) + 1);
+        const std::uint64_t ahead = source_.count_ahead(static_cast<std::uint64_t>(enough) + 1,
+                                                        Clock::now() + plan_.longest_count);
         wanted = std::min(wanted,
                           static_cast<std::size_t>(static_cast<double>(ahead) * each / per_thread));
       }

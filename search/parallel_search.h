@@ -21,6 +21,7 @@ struct SharingPlan {
   // still to come would take at the pace so far.
   std::chrono::steady_clock::duration share_after = std::chrono::milliseconds(1);
   std::chrono::steady_clock::duration work_per_thread = std::chrono::milliseconds(2);
+  std::chrono::steady_clock::duration longest_count = std::chrono::microseconds(200);
   // A thread's first chunk has this many candidates to score; from one chunk to the next the
   // number follows the time measured, so that a chunk takes about a millisecond, growing at most
   // twofold, between the least and the most. A chunk's candidates wait in a buffer of the
