@@ -3,22 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "frontend/dialog.h"
+#include "expr/evaluate.h"
 
 namespace bombsight {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-RunSetup setup_of(const std::vector<std::string>& answers) {
-  std::FILE* nowhere = std::fopen("/dev/null", "w");
-  DialogInput input(answers, false);
-  const RunSetup run = run_dialog(input, nowhere);
-  std::fclose(nowhere);
+void set(ExpressionText& text, const char* value) { std::strcpy(text.data(), value); }
+
+// A run of one bomber whose step loops from `init` while `cond`, by `step`.
+RunSetup run_of(const char* init, const char* cond, const char* step) {
+  RunSetup run;
+  run.generator_count = 1;
+  Generator& g = run.generators[0];
+  set(g.offset_init, "0");
+  set(g.offset_cond, "0");
+  set(g.offset_step, "0");
+  set(g.increment_init, init);
+  set(g.increment_cond, cond);
+  set(g.increment_step, step);
   return run;
 }
 
@@ -30,7 +39,7 @@ struct CountCase {
 };
 
 TEST(ChunkSourceCountsAhead, WhatIsLeftUpToTheMost) {
-  const RunSetup run = setup_of({"", "", "c=1,c<1000,c=c+1", ""});
+  const RunSetup run = run_of("c=1", "c<1000", "c=c+1");
   for (const CountCase& c : std::vector<CountCase>{
            {0, 5000, 999}, {0, 10, 10}, {300, 5000, 699}, {998, 5000, 1}, {999, 5000, 0}}) {
     ChunkSource source(run, nullptr, nullptr);
@@ -49,10 +58,12 @@ TEST(ChunkSourceCountsAhead, WhatIsLeftUpToTheMost) {
   }
 }
 
+// Loops without end: only the time can end the count.
 TEST(ChunkSourceCountsAhead, GivesUpAtItsTimeAndSaysAllIsLeft) {
-  const RunSetup run = setup_of({"", "", "a=1,a<8000,a=a+1", "b=0,b<8000,b=b+1", "a", ""});
+  const RunSetup run = run_of("c=1", "1", "c=c+1");
   const ChunkSource source(run, nullptr, nullptr);
-  EXPECT_EQ(source.count_ahead(1u << 30, Clock::now()), 1u << 30);
+  const std::uint64_t all = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_EQ(source.count_ahead(all, Clock::now()), all);
 }
 
 }  // namespace
