@@ -271,7 +271,9 @@ class ParallelSearch::Impl {
         const double each =
             std::chrono::duration<double>(into).count() / static_cast<double>(handed);
         const double per_thread = std::chrono::duration<double>(plan_.work_per_thread).count();
-        const double enough = per_thread * static_cast<double>(workers_.size()) / each;
+        // Bounded so that its conversion is defined however fast the pace.
+        const double enough =
+            std::min(per_thread * static_cast<double>(workers_.size()) / each, 0x1p62);
         const std::uint64_t ahead = source_.count_ahead(static_cast<std::uint64_t>(enough) + 1,
                                                         Clock::now() + plan_.longest_count);
         wanted = std::min(wanted,
