@@ -12,6 +12,9 @@ WINDOWS_BUILD := build-windows
 WINE_TEST_BUILD := $(WINDOWS_BUILD)/wine
 WEB_BUILD := build-web
 FUZZ_SECONDS ?= 60
+# An earlier bombsight for `make bench` to time beside this one, say one built from the commit a
+# change starts from: make bench BASELINE=../base/build/bombsight
+BASELINE ?=
 JOBS := $(shell nproc)
 PREFIX ?= /usr/local
 
@@ -132,7 +135,8 @@ bench: bench-build
 	./$(BUILD)/bench/moves_bench
 	./$(BUILD)/bench/count_bench
 	./$(BUILD)/bench/report_bench
-	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model
+	./$(BUILD)/bench/compare_programs $(BUILD)/bombsight $(BUILD)/bombsight-model \
+	  $(if $(BASELINE),7 $(BASELINE))
 	./$(BUILD)/bench/state_bench
 	./$(BUILD)/bench/state_cost $(BUILD)/bombsight
 	./$(BUILD)/bench/slice_cost $(BUILD)/bombsight
