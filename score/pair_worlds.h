@@ -28,9 +28,9 @@ class PairRecurrence;
 // threshold-th (at first the second: a world asked for once would never pay for itself). The
 // scorers report what they saw: one candidate in `control_every` is scored without worlds, so
 // that the moves a world saves each candidate it serves are known, and each slot's worlds'
-// moves are set against what their asks saved. A slot whose worlds cost more than they save has
-// its threshold doubled, so that only worlds asked for more often are made; one whose worlds
-// save three times what they cost has it halved again.
+// moves are set against what their asks saved. A slot whose worlds save less than half of what
+// they cost has its threshold raised to the highest, so that only the keys asked for most have
+// worlds made; one whose worlds save more than they cost has it lowered to the first again.
 //
 // Worlds are kept within a memory budget, until worlds that served more candidates need their
 // room. Readers take no lock: a world is immutable once published, and one that is evicted is
