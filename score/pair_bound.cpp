@@ -21,7 +21,7 @@ void PairBound::start(const CandidatePlan& plan) {
   plan_ = &plan;
   generators_ = plan.generators;
   end_ = weighed_volleys(plan);
-  capped_ = ready_ = false;
+  ready_ = false;
   worlds_.fill(0);
   known_ = 0;
   if (caps_.size() < static_cast<std::size_t>(end_) + 1) {
@@ -43,7 +43,6 @@ void PairBound::start(const CandidatePlan& plan) {
 void PairBound::cap_by(std::size_t g, const PairWorlds::Gap* gaps, const std::int64_t* tails) {
   tails_[g][worlds_[g]] = tails;
   gaps_[g][worlds_[g]++] = gaps;
-  capped_ = true;
 }
 
 // A generator without a world is capped by its own nearest earlier cell, from the division steps

@@ -59,8 +59,6 @@ class PairBound {
   // Caps generator g's bombs by `gaps`, its gaps in a world, which cover every weighed volley,
   // and what they can gain from each block on by `tails` (PairWorlds::World).
   void cap_by(std::size_t g, const PairWorlds::Gap* gaps, const std::int64_t* tails);
-  // Whether some world caps a generator.
-  bool capped() const { return capped_; }
   // The gaps added up so far, for weighing the bound's own work.
   std::int64_t summed() const { return summed_; }
 
@@ -84,8 +82,7 @@ class PairBound {
   const CandidatePlan* plan_ = nullptr;
   std::int64_t generators_ = 0;
   std::int64_t end_ = 0;  // the weighed volleys
-  bool capped_ = false;
-  bool ready_ = false;  // own caps made
+  bool ready_ = false;    // own caps made
   // Each generator's worlds' gaps; for a generator without a world, its own caps.
   std::array<std::array<const PairWorlds::Gap*, max_generators - 1>, max_generators> gaps_{};
   std::array<std::array<const std::int64_t*, max_generators - 1>, max_generators> tails_{};
