@@ -248,8 +248,6 @@ std::unique_ptr<PairWorlds::World> PairWorlds::simulate(const Key& key, const Pa
       if (second >= core_size_) second -= core_size_;
     }
   }
-  moves_simulated_.fetch_add(2 * key.volleys, std::memory_order_relaxed);
-  worlds_made_.fetch_add(1, std::memory_order_relaxed);
   return world;
 }
 

@@ -159,10 +159,6 @@ class PairWorlds {
   // Adds a scorer's tally in and clears it; reconsiders the thresholds.
   void report(Tally& tally);
 
-  // What the worlds have cost, for the benchmarks: moves simulated in them, and worlds made.
-  std::int64_t moves_simulated() const { return moves_simulated_.load(std::memory_order_relaxed); }
-  std::int64_t worlds_made() const { return worlds_made_.load(std::memory_order_relaxed); }
-
  private:
   static constexpr std::uint64_t idle = 0;
   static constexpr std::uint32_t never = 0;  // the threshold of a slot not looked up
@@ -194,7 +190,7 @@ class PairWorlds {
   // The worlds kept, `ways` entries to a bucket of their hash; written under the mutex only.
   std::unique_ptr<World*[], Free> table_;
 
-  std::mutex mutex_;  // for everything below but the counters
+  std::mutex mutex_;  // for everything below, whose epoch is read without it
   std::size_t bytes_kept_ = 0;
   std::size_t hand_ = 0;  // the clock hand over the table's entries, for eviction
   std::atomic<std::uint64_t> epoch_{1};
@@ -206,8 +202,6 @@ class PairWorlds {
   std::vector<std::unique_ptr<Slot>> slots_;
   Tally learned_;                         // what the reports added up to
   std::array<double, slots> expected_{};  // the asks a world of each slot meets, if foreseen
-  std::atomic<std::int64_t> moves_simulated_{0};
-  std::atomic<std::int64_t> worlds_made_{0};
 };
 
 }  // namespace bombsight
