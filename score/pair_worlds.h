@@ -126,7 +126,7 @@ class PairWorlds {
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     void start();
-    void end() { slot_->epoch.store(0, std::memory_order_release); }
+    void end() { slot_->epoch.store(idle, std::memory_order_release); }
 
    private:
     friend class PairWorlds;
