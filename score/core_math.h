@@ -21,6 +21,12 @@ inline Score bomb_weight(std::int64_t core_size, std::int64_t moves) {
   return (core_size - moves) >> 8;
 }
 
+// How many volleys of `generators` moves each begin with a move that still weighs something:
+// volley n's first move comes after n * generators moves.
+inline std::int64_t volleys_weighed(std::int64_t core_size, std::int64_t generators) {
+  return core_size >= 256 ? (core_size - 256) / generators + 1 : 0;
+}
+
 // Sum of floor(x / 256) over x = 0 .. n - 1.
 inline std::int64_t weight_prefix(std::int64_t n) {
   const std::int64_t q = n >> 8;

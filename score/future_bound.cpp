@@ -56,9 +56,7 @@ void FutureBound::build(Timeline& timeline, const CandidatePlan& plan) const {
   stretches.clear();
   // Volleys whose first move still has a positive weight; the simulation ends after
   // plan.volleys anyway.
-  const std::int64_t weighed =
-      core_size >= 256 ? (core_size - 256) / plan.generators + 1 : std::int64_t{0};
-  const std::int64_t end = std::min(plan.volleys, weighed);
+  const std::int64_t end = std::min(plan.volleys, volleys_weighed(core_size, plan.generators));
 
   std::array<std::array<CapChange, most_changes>, max_generators> changes;
   std::array<std::size_t, max_generators> count{}, next{};

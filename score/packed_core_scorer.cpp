@@ -186,7 +186,7 @@ std::int64_t PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
   }
   // A world follows its pair as long as the candidates of this many generators can gain: up to
   // the last volley that weighs anything, or until one of the two is home.
-  const std::int64_t weighed = (core_size - 256) / plan.generators + 1;
+  const std::int64_t weighed = volleys_weighed(core_size, plan.generators);
   std::int64_t found = 0;
   for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(plan.generators); ++i) {
     for (std::size_t j = i + 1; j < static_cast<std::size_t>(plan.generators); ++j) {

@@ -12,9 +12,7 @@ PairBound::PairBound(std::int64_t core_size, std::int64_t gap_limit, int mass_sh
     : core_size_(core_size), gap_limit_(gap_limit), mass_shift_(mass_shift) {}
 
 std::int64_t PairBound::weighed_volleys(const CandidatePlan& plan) const {
-  const std::int64_t weighed =
-      core_size_ >= 256 ? (core_size_ - 256) / plan.generators + 1 : std::int64_t{0};
-  return std::min(plan.volleys, weighed);
+  return std::min(plan.volleys, volleys_weighed(core_size_, plan.generators));
 }
 
 void PairBound::start(const CandidatePlan& plan) {
@@ -31,7 +29,7 @@ void PairBound::start(const CandidatePlan& plan) {
   caps_[0] = values_[0] = 0;
   if (weights_generators_ != generators_ || weights_.size() < static_cast<std::size_t>(end_)) {
     weights_generators_ = generators_;
-    const std::int64_t weighed = (core_size_ - 256) / generators_ + 1;
+    const std::int64_t weighed = volleys_weighed(core_size_, generators_);
     weights_.assign(static_cast<std::size_t>(PairWorlds::padded(std::max(end_, weighed))), 0);
     for (std::size_t n = 0; n < weights_.size(); ++n) {
       weights_[n] = static_cast<std::uint32_t>(

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "score/candidate_plan.h"
+#include "score/core_math.h"
 #include "score/pair_worlds.h"
 #include "score/score.h"
 
@@ -50,8 +52,7 @@ class PairBound {
   // The weight of the first move of volley n, or 0 where it is negative.
   static std::int64_t volley_weight(std::int64_t core_size, std::int64_t generators,
                                     std::int64_t n) {
-    const std::int64_t w = (core_size - n * generators) >> 8;
-    return w > 0 ? w : 0;
+    return std::max<std::int64_t>(bomb_weight(core_size, n * generators), 0);
   }
 
   // Starts on `plan`, with no world yet.
