@@ -173,7 +173,7 @@ void PackedCoreScorer::reserve_core() {
   }
 }
 
-std::int64_t PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
+std::int64_t PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan, std::int64_t& looks) {
   const std::int64_t end = pair_bound_.weighed_volleys(plan);
   if (end <= 0 || end > PairBound::longest) return 0;
   reserve_core();
@@ -196,7 +196,7 @@ std::int64_t PackedCoreScorer::bound_by_pairs(const CandidatePlan& plan) {
                                 std::min({weighed, periods[i], periods[j]}), plan.generators};
       const std::size_t slot = PairWorlds::slot_of(i, j);
       if (!worlds_->looks_in(slot)) continue;
-      ++looks_;
+      ++looks;
       const std::int64_t made = tally_.moves_in[slot];
       if (const PairWorlds::World* world = worlds_->find(key, slot, core, tally_)) {
         pair_bound_.cap_by(i, world->gaps_of(false), world->tails_of(false));
@@ -260,9 +260,7 @@ std::optional<Score> PackedCoreScorer::score(const CandidatePlan& plan, const Sc
       // One candidate in control_every goes without worlds, while the search learns.
       reading.control = worlds_->learns() && ++controls_counted_ % PairWorlds::control_every == 0;
       if (!reading.control) {
-        const std::int64_t looked = looks_;
-        reading.found = bound_by_pairs(plan);
-        reading.looks = looks_ - looked;
+        reading.found = bound_by_pairs(plan, reading.looks);
         paired = reading.found > 0;
       }
     }

@@ -42,8 +42,8 @@ class PackedCoreScorer {
   void unmark(const CandidatePlan& plan, std::int64_t volleys);
   void reserve_core();
   // Sets pair_bound_ up from the worlds of the candidate's pairs, once the reader has started;
-  // returns how many worlds serve it.
-  std::int64_t bound_by_pairs(const CandidatePlan& plan);
+  // returns how many worlds serve it, and counts its looks into the worlds' table in `looks`.
+  std::int64_t bound_by_pairs(const CandidatePlan& plan, std::int64_t& looks);
   // Tells a candidate of three generators or more to the tally, which is reported now and then.
   void tally(bool control, std::int64_t moves, std::int64_t looks, std::int64_t found,
              std::int64_t summed);
@@ -58,7 +58,6 @@ class PackedCoreScorer {
   PairWorlds::Tally tally_;
   std::int64_t tallied_ = 0;
   std::int64_t controls_counted_ = 0;
-  std::int64_t looks_ = 0;  // into the worlds' table
   std::int64_t moves_simulated_ = 0;
   std::int64_t world_moves_ = 0;
   // The words of a PackedCore, reserved for the first candidate simulated and zeroed by the
