@@ -78,6 +78,11 @@ function fitToRun(form) {
 
 // The search ------------------------------------------------------------------------------------
 
+// Whether a search is under way, stopped or not: the form waits for its end.
+function searching(phase) {
+  return phase === "running" || phase === "stopping" || phase === "stopped";
+}
+
 function started(state) {
   return {
     ...state,
