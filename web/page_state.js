@@ -97,7 +97,7 @@ function started(state) {
       error: "",
       saves: null,
     },
-    report: { html: "", height: 0, asked: null },
+    report: initialState.report,
     link: null,
     notice: "",
   };
@@ -182,7 +182,7 @@ function linkTaken(state) {
     phase: "ready",
     link: null,
     search: null,
-    report: { html: "", height: 0, asked: null },
+    report: initialState.report,
   };
 }
 
