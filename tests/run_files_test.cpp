@@ -94,6 +94,13 @@ class RunFiles : public testing::Test {
     return run_program(BOMBSIGHT_BINARY, dialog, with_arguments(std::move(arguments)));
   }
 
+  // Limits for a run with `arguments` in the test's folder, where relative names lead.
+  ProgramLimits in_folder(std::vector<std::string> arguments) const {
+    ProgramLimits limits = with_arguments(std::move(arguments));
+    limits.working_folder = folder_.string();
+    return limits;
+  }
+
   fs::path folder_;
 };
 
@@ -263,9 +270,8 @@ TEST_F(RunFiles, OneFileOneRole) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
-    ProgramLimits limits = with_arguments(c.arguments);
-    limits.working_folder = folder_.string();
-    const ProgramResult refused = run_program(BOMBSIGHT_BINARY, two_bombers, limits);
+    const ProgramResult refused =
+        run_program(BOMBSIGHT_BINARY, two_bombers, in_folder(c.arguments));
     EXPECT_EQ(refused.err, c.err);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.status, 2);
@@ -290,19 +296,14 @@ TEST_F(RunFiles, OneRunPerState) {
   std::vector<std::string> spellings = {state, "./" + state, file(state), "sub/../" + state};
   if (on_wine) spellings.insert(spellings.end(), {"SAME.STATE", "same.state.", "Same.State ."});
   std::vector<ProgramResult> seconds;
-  const auto in_folder = [&](const std::string& name) {
-    ProgramLimits limits = with_arguments({"--state", name});
-    limits.working_folder = folder_.string();
-    return limits;
-  };
-  ProgramLimits first = in_folder(state);
+  ProgramLimits first = in_folder({"--state", state});
   // On a few threads, so that its length under Wine does not shrink with the machine's cores.
   if (on_wine) first.arguments.insert(first.arguments.end(), {"--threads", "4"});
   first.while_running = [&](pid_t pid, const std::string& out) {
     // Under Wine its lines end in CR LF until it has ended.
     if (!seconds.empty() || out.find("Hit ^C") == std::string::npos) return;
     for (const std::string& name : spellings) {
-      seconds.push_back(run_program(BOMBSIGHT_BINARY, long_search, in_folder(name)));
+      seconds.push_back(run_program(BOMBSIGHT_BINARY, long_search, in_folder({"--state", name})));
     }
     if (!on_wine) kill(pid, SIGTERM);
   };
@@ -316,7 +317,7 @@ TEST_F(RunFiles, OneRunPerState) {
     EXPECT_EQ(seconds[s].status, 1);
   }
   // Its lock went with it, however it ended: the next run starts.
-  ProgramLimits next = in_folder(state);
+  ProgramLimits next = in_folder({"--state", state});
   next.timeout_seconds = 1;
   const ProgramResult third = run_program(BOMBSIGHT_BINARY, long_search, next);
   EXPECT_NE(third.out.find(hit_break), std::string::npos) << third.err;
@@ -339,8 +340,7 @@ TEST_F(RunFiles, NamesBeyondAscii) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
-    ProgramLimits limits = with_arguments({"--state", c.state, "--report", c.report});
-    limits.working_folder = folder_.string();
+    const ProgramLimits limits = in_folder({"--state", c.state, "--report", c.report});
     const ProgramResult first = run_program(BOMBSIGHT_BINARY, one_candidate, limits);
     EXPECT_EQ(first.status, 0) << first.err;
     // Where the test finds them: Windows' folders are separated by backslashes.
