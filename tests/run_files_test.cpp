@@ -480,17 +480,15 @@ TEST_F(RunFiles, ForgedMergesAreRefused) {
   const std::string second = line_at(first_slice, arrival - 1);
   // The first arrival, which later ones push out of the ranking.
   const std::uint64_t earliest = line_of(first_slice, "arrival ");
-  // The candidates that every complete slice has gone past: the whole search's, 39,800.
-  const std::uint64_t total = first_slice.rfind("\ncandidates ");
-  const std::uint64_t total_line = static_cast<std::uint64_t>(std::count(
-                                       first_slice.begin(), first_slice.begin() + total, '\n')) +
-                                   2;
+  // The line of a slice's last count of candidates tried, which every complete slice gives as the
+  // whole search's, 39,800.
+  const auto candidates_line = [](const std::string& text) {
+    const auto last = text.begin() + static_cast<std::ptrdiff_t>(text.rfind("\ncandidates "));
+    return static_cast<std::uint64_t>(std::count(text.begin(), last, '\n')) + 2;
+  };
+  const std::uint64_t total_line = candidates_line(first_slice);
   const auto with_total = [&](const std::string& text, std::uint64_t candidates) {
-    const std::uint64_t line =
-        static_cast<std::uint64_t>(
-            std::count(text.begin(), text.begin() + text.rfind("\ncandidates "), '\n')) +
-        2;
-    return with_line(text, line, "candidates " + std::to_string(candidates));
+    return with_line(text, candidates_line(text), "candidates " + std::to_string(candidates));
   };
   const struct {
     std::string name;
