@@ -143,7 +143,8 @@ class LogReader {
     }
     pending_.clear();
     pending_lines_.clear();
-    committed_ = checkpoint_->state();
+    // Moved out of the checkpoint's reader, which goes next.
+    committed_ = std::move(checkpoint_->state());
     result_.best_lines = checkpoint_->best_lines();
     result_.candidates_line = checkpoint_->candidates_line();
     checkpoint_.reset();
