@@ -17,13 +17,12 @@
 #include "frontend/answer_check.h"
 #include "frontend/answer_notes.h"
 #include "frontend/split_answer.h"
+#include "text/spaces.h"
 
 namespace bombsight {
 namespace {
 
 constexpr std::size_t answer_size = 128;
-
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 void write_prompt(std::FILE* out, const char* format, int generator) {
   if (out == nullptr) return;
