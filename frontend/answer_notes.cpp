@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "expr/expression_check.h"
+#include "text/spaces.h"
 #include "text/utf8.h"
 
 namespace bombsight {
@@ -15,8 +16,6 @@ namespace {
 constexpr std::string_view loop_form =
     "  a loop is written init,condition,step, as c=1,c<8000,c=c+1\n";
 constexpr std::array<const char*, 3> part_names = {"init", "condition", "step"};
-
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string_view without_line_end(std::string_view text) {
   return text.substr(0, std::min(text.find('\n'), text.size()));

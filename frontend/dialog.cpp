@@ -17,18 +17,17 @@
 #include "frontend/answer_check.h"
 #include "frontend/answer_notes.h"
 #include "frontend/split_answer.h"
+#include "text/spaces.h"
 
 namespace bombsight {
 namespace {
 
 constexpr std::size_t answer_size = 128;
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-void write_prompt(std::FILE* out, const char* format, auto argument) {
+void write_prompt(std::FILE* out, const char* format, int generator) {
   if (out == nullptr) return;
   std::array<char, 96> prompt;
-  int length = std::snprintf(prompt.data(), prompt.size(), format, argument);
+  int length = std::snprintf(prompt.data(), prompt.size(), format, generator);
   write_text(out, std::string_view(prompt.data(), static_cast<std::size_t>(length)));
 }
 
@@ -134,7 +133,7 @@ std::int32_t ask_size(DialogInput& in, std::FILE* out, const SizeQuestion& quest
   Notes notes(in, out, diagnostics);
   const char* const name = kind == Question::Kind::core_size ? "core size" : "target size";
   for (;;) {
-    write_prompt(out, question.prompt, question.default_text);
+    if (out != nullptr) write_text(out, size_prompt(question));
     std::array<char, answer_size> line;
     // End of input takes the default rather than asking again for ever.
     const std::string_view answer =

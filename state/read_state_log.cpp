@@ -84,6 +84,8 @@ class LogReader {
   }
 
   void take(std::string_view text) {
+    // A checkpoint's lines are split into words by its reader.
+    if (expect_ == Expect::checkpoint) return take_checkpoint(text);
     const std::vector<std::string_view> words = words_of(text);
     const std::string_view keyword = words.front();
     switch (expect_) {
@@ -113,11 +115,12 @@ class LogReader {
         expect_ = Expect::checkpoint;
         [[fallthrough]];
       case Expect::checkpoint:
-        if (const std::string why = checkpoint_->take(text, lines_.count()); !why.empty()) {
-          return fail(why);
-        }
-        return;
+        return take_checkpoint(text);
     }
+  }
+
+  void take_checkpoint(std::string_view text) {
+    if (const std::string why = checkpoint_->take(text, lines_.count()); !why.empty()) fail(why);
   }
 
   // The record read so far is whole: its arrivals and checkpoint become the state.
@@ -140,7 +143,8 @@ class LogReader {
     }
     pending_.clear();
     pending_lines_.clear();
-    committed_ = checkpoint_->state();
+    // Moved out of the checkpoint's reader, which goes next.
+    committed_ = std::move(checkpoint_->state());
     result_.best_lines = checkpoint_->best_lines();
     result_.candidates_line = checkpoint_->candidates_line();
     checkpoint_.reset();

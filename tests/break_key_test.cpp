@@ -40,8 +40,6 @@ bool break_until_asked(PtySession& session, std::size_t from) {
   return false;
 }
 
-bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
-
 TEST(BreakKey, ContinuingChangesNothing) {
   const std::string uninterrupted = run_program(BOMBSIGHT_BINARY, std::string(long_sweep)).out;
   PtySession session(BOMBSIGHT_BINARY);

@@ -2,7 +2,6 @@
 // its prompt, before the search starts (or, for a loop, as soon as it is seen), and through a pipe
 // the same answers give the same standard output and standard error as ever, byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -142,15 +141,13 @@ TEST_P(MistypedAnswer, IsSaidOnATerminalAndNotThroughAPipe) {
   session.type(slip.answers);
   session.type("\x04");  // the end of the input, as a pipe ends
   const int status = session.wait_exit(60);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == slip.status) << status;
+  EXPECT_TRUE(exited_with(status, slip.status)) << status;
   EXPECT_EQ(split_status(session.output()).rest, slip.terminal);
   EXPECT_EQ(read_file(out), piped.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slips, MistypedAnswer, testing::ValuesIn(slips),
                          [](const auto& info) { return std::string(info.param.name); });
-
-bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 // With standard output on the terminal too, a note stands on a line of its own under its prompt:
 // after the answer's line end that the terminal echoed, or after a line end of its own where the

@@ -237,12 +237,9 @@ TEST(Program, CommandLineAnswersOrRefusesWithoutTheDialog) {
 // A file named where no argument is taken is pointed to where it is read: answers to standard
 // input, a kept search to --state, with the options given beside it.
 TEST(Program, PointsAStrayFileWhereItIsRead) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "bombsight_program_stray_file";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const std::string answers = (folder / "run.txt").string();
-  const std::string state = (folder / "run.state").string();
+  const TestFolder folder("bombsight_program_stray_file");
+  const std::string answers = folder.file("run.txt");
+  const std::string state = folder.file("run.state");
   write_file(answers, "\n\n3044\n\n");
   ProgramLimits keep;
   keep.arguments = {"--state", state};
@@ -252,7 +249,7 @@ TEST(Program, PointsAStrayFileWhereItIsRead) {
     return on_wine ? "to read the answers from it: type " + answers + " | " + command
                    : "to read the answers from it: " + command + " < " + answers;
   };
-  const std::string missing = (folder / "missing.txt").string();
+  const std::string missing = folder.file("missing.txt");
   const struct {
     std::vector<std::string> arguments;
     std::string err;
@@ -274,7 +271,7 @@ TEST(Program, PointsAStrayFileWhereItIsRead) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.status, 2);
   }
-  EXPECT_EQ(remove_folder(folder), std::error_code());
+  EXPECT_EQ(remove_folder(folder.path()), std::error_code());
 }
 
 // --count runs the dialog and the loops, and says how many candidates the search would try: the

@@ -121,4 +121,6 @@ int PtySession::wait_exit(double seconds) {
   return status;
 }
 
+bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
 }  // namespace bombsight

@@ -46,4 +46,7 @@ class PtySession {
   std::string output_;
 };
 
+// Whether the wait status that wait_exit() returns is that of a program that exited with `code`.
+bool exited_with(int status, int code);
+
 }  // namespace bombsight

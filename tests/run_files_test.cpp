@@ -94,6 +94,13 @@ class RunFiles : public testing::Test {
     return run_program(BOMBSIGHT_BINARY, dialog, with_arguments(std::move(arguments)));
   }
 
+  // Limits for a run with `arguments` in the test's folder, where relative names lead.
+  ProgramLimits in_folder(std::vector<std::string> arguments) const {
+    ProgramLimits limits = with_arguments(std::move(arguments));
+    limits.working_folder = folder_.string();
+    return limits;
+  }
+
   fs::path folder_;
 };
 
@@ -263,9 +270,8 @@ TEST_F(RunFiles, OneFileOneRole) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
-    ProgramLimits limits = with_arguments(c.arguments);
-    limits.working_folder = folder_.string();
-    const ProgramResult refused = run_program(BOMBSIGHT_BINARY, two_bombers, limits);
+    const ProgramResult refused =
+        run_program(BOMBSIGHT_BINARY, two_bombers, in_folder(c.arguments));
     EXPECT_EQ(refused.err, c.err);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.status, 2);
@@ -290,19 +296,14 @@ TEST_F(RunFiles, OneRunPerState) {
   std::vector<std::string> spellings = {state, "./" + state, file(state), "sub/../" + state};
   if (on_wine) spellings.insert(spellings.end(), {"SAME.STATE", "same.state.", "Same.State ."});
   std::vector<ProgramResult> seconds;
-  const auto in_folder = [&](const std::string& name) {
-    ProgramLimits limits = with_arguments({"--state", name});
-    limits.working_folder = folder_.string();
-    return limits;
-  };
-  ProgramLimits first = in_folder(state);
+  ProgramLimits first = in_folder({"--state", state});
   // On a few threads, so that its length under Wine does not shrink with the machine's cores.
   if (on_wine) first.arguments.insert(first.arguments.end(), {"--threads", "4"});
   first.while_running = [&](pid_t pid, const std::string& out) {
     // Under Wine its lines end in CR LF until it has ended.
     if (!seconds.empty() || out.find("Hit ^C") == std::string::npos) return;
     for (const std::string& name : spellings) {
-      seconds.push_back(run_program(BOMBSIGHT_BINARY, long_search, in_folder(name)));
+      seconds.push_back(run_program(BOMBSIGHT_BINARY, long_search, in_folder({"--state", name})));
     }
     if (!on_wine) kill(pid, SIGTERM);
   };
@@ -316,7 +317,7 @@ TEST_F(RunFiles, OneRunPerState) {
     EXPECT_EQ(seconds[s].status, 1);
   }
   // Its lock went with it, however it ended: the next run starts.
-  ProgramLimits next = in_folder(state);
+  ProgramLimits next = in_folder({"--state", state});
   next.timeout_seconds = 1;
   const ProgramResult third = run_program(BOMBSIGHT_BINARY, long_search, next);
   EXPECT_NE(third.out.find(hit_break), std::string::npos) << third.err;
@@ -339,8 +340,7 @@ TEST_F(RunFiles, NamesBeyondAscii) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
-    ProgramLimits limits = with_arguments({"--state", c.state, "--report", c.report});
-    limits.working_folder = folder_.string();
+    const ProgramLimits limits = in_folder({"--state", c.state, "--report", c.report});
     const ProgramResult first = run_program(BOMBSIGHT_BINARY, one_candidate, limits);
     EXPECT_EQ(first.status, 0) << first.err;
     // Where the test finds them: Windows' folders are separated by backslashes.
@@ -480,17 +480,15 @@ TEST_F(RunFiles, ForgedMergesAreRefused) {
   const std::string second = line_at(first_slice, arrival - 1);
   // The first arrival, which later ones push out of the ranking.
   const std::uint64_t earliest = line_of(first_slice, "arrival ");
-  // The candidates that every complete slice has gone past: the whole search's, 39,800.
-  const std::uint64_t total = first_slice.rfind("\ncandidates ");
-  const std::uint64_t total_line = static_cast<std::uint64_t>(std::count(
-                                       first_slice.begin(), first_slice.begin() + total, '\n')) +
-                                   2;
+  // The line of a slice's last count of candidates tried, which every complete slice gives as the
+  // whole search's, 39,800.
+  const auto candidates_line = [](const std::string& text) {
+    const auto last = text.begin() + static_cast<std::ptrdiff_t>(text.rfind("\ncandidates "));
+    return static_cast<std::uint64_t>(std::count(text.begin(), last, '\n')) + 2;
+  };
+  const std::uint64_t total_line = candidates_line(first_slice);
   const auto with_total = [&](const std::string& text, std::uint64_t candidates) {
-    const std::uint64_t line =
-        static_cast<std::uint64_t>(
-            std::count(text.begin(), text.begin() + text.rfind("\ncandidates "), '\n')) +
-        2;
-    return with_line(text, line, "candidates " + std::to_string(candidates));
+    return with_line(text, candidates_line(text), "candidates " + std::to_string(candidates));
   };
   const struct {
     std::string name;

@@ -2,7 +2,6 @@
 // long search runs, erased before every line of output and before the break prompt, and gone at
 // the end, leaving the terminal as a run without it leaves it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,8 +114,6 @@ std::optional<StatusRead> read_status(std::string_view line) {
   read.time_left = true;
   return read;
 }
-
-bool exited_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 // Reads on until a status line with `text` in it is drawn after `from`.
 bool wait_for_status(PtySession& session, std::string_view text, std::size_t from) {

@@ -147,7 +147,7 @@ async function open(window) {
   });
   window.addEventListener("hashchange", () => {
     const offered = addressDialog(window.location.hash);
-    if (!["running", "stopping", "stopped"].includes(state.phase)) {
+    if (!searching(state.phase)) {
       if (offered !== null) follow(offered);
       return;
     }

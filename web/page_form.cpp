@@ -101,11 +101,13 @@ FormReading read_form(const PageForm& form) {
   }
   reading.dialog = answer_of(form.core_size) + answer_of(form.target_size);
   int n = 1;
+  bool offset_ends = false;  // the offset of bomber `n` ends the list, not its increment
   for (; n <= max_generators; ++n) {
     const auto at = static_cast<std::size_t>(n - 1);
     const std::string offset = n == 1 ? "0" : answer_of(form.offsets[at]);
     const std::string increment = answer_of(form.increments[at]);
-    if (ends_generators(offset) || ends_generators(increment)) break;
+    offset_ends = ends_generators(offset);
+    if (offset_ends || ends_generators(increment)) break;
     if (auto refusal = bomber_refusal(form, n)) reading.refusals.push_back(*refusal);
     if (n > 1) reading.dialog += offset;
     reading.dialog += increment;
@@ -120,9 +122,8 @@ FormReading read_form(const PageForm& form) {
     }
     if (last > 0) {
       const auto at = static_cast<std::size_t>(n - 1);
-      const bool offset = n > 1 && ends_generators(answer_of(form.offsets[at]));
-      const bool empty = (offset ? form.offsets[at] : form.increments[at]).empty();
-      reading.gap = FormReading::Gap{n, last, offset, empty};
+      const bool empty = (offset_ends ? form.offsets[at] : form.increments[at]).empty();
+      reading.gap = FormReading::Gap{n, last, offset_ends, empty};
     }
   }
   return reading;

@@ -171,7 +171,7 @@ function setInvalid(input, invalid) {
 function renderForm(document, state) {
   const byId = (id) => document.getElementById(id);
   const { fields, reading, workers } = state.form;
-  const busy = ["running", "stopping", "stopped"].includes(state.phase);
+  const busy = searching(state.phase);
   const refusals = reading === null ? [] : reading.refusals;
   const refusalOf = (field, bomber = 0) =>
     refusals.find((refusal) => refusal.field === field && refusal.bomber === bomber);
@@ -226,7 +226,7 @@ function renderForm(document, state) {
 function renderActions(document, state) {
   const byId = (id) => document.getElementById(id);
   const phase = state.phase;
-  const busy = ["running", "stopping", "stopped"].includes(phase);
+  const busy = searching(phase);
   byId("start").hidden = busy;
   byId("start").disabled = phase === "loading" || !fitToRun(state.form);
   const reason = byId("start-reason");

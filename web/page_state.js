@@ -78,6 +78,11 @@ function fitToRun(form) {
 
 // The search ------------------------------------------------------------------------------------
 
+// Whether a search is under way, stopped or not: the form waits for its end.
+function searching(phase) {
+  return phase === "running" || phase === "stopping" || phase === "stopped";
+}
+
 function started(state) {
   return {
     ...state,
@@ -92,7 +97,7 @@ function started(state) {
       error: "",
       saves: null,
     },
-    report: { html: "", height: 0, asked: null },
+    report: initialState.report,
     link: null,
     notice: "",
   };
@@ -177,7 +182,7 @@ function linkTaken(state) {
     phase: "ready",
     link: null,
     search: null,
-    report: { html: "", height: 0, asked: null },
+    report: initialState.report,
   };
 }
 
